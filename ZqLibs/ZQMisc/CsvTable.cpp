@@ -763,6 +763,27 @@ int CsvTable::GetColumnIndex(const char* name) const
     return wanted.empty() && m_nHeaderCells < m_nColumns ? m_nHeaderCells : -1;
 }
 
+std::string CsvWholeNumberProblem(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string_view number = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
+    if (at == number.size() || number.find_first_not_of("0123456789", at) != std::string_view::npos)
+        return quoted + " is not a whole number";
+    while (at + 1 < number.size() && number[at] == '0')
+        ++at;
+    const std::string_view digits = number.substr(at);
+    const bool negative = number[0] == '-';
+    const std::string_view limit = negative ? "2147483648" : "2147483647";
+    if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit))
+        return quoted + " is outside the numbers the game holds (" +
+               (negative ? "-2147483648 is the least)" : "2147483647 is the largest)");
+    return {};
+}
+
 int32_t CsvTable::GetInt(int row, int column) const
 {
     if (column < 0 || column >= m_nColumns)

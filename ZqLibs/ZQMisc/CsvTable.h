@@ -25,6 +25,13 @@
 class CsvTable;
 class FileHandle;
 
+// The one rule for a cell read as a whole number (GetInt reads it as atoi
+// does): blanks around it, a sign and leading zeros are fine, and an empty
+// cell reads as 0. Anything else, "1x0" read as 1 or a number past the
+// 32-bit range read as its end, is told: the cell quoted and why ("\"1x0\"
+// is not a whole number"). Empty when the cell holds one.
+std::string CsvWholeNumberProblem(std::string_view cell);
+
 class CsvRow {
 public:
     CsvRow() = default;

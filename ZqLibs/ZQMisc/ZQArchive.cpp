@@ -87,6 +87,7 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_iLineCount = 0;
     m_iDepth = 0;
     m_sError.clear();
+    m_iBytesWanted = 0;
     m_pNamed.reset();
     if (m_iMode == ZQAR_STORING && m_iEncoding == ZQAR_BINARY && m_pStream) {
         if (!m_pWriteBuf)
@@ -158,6 +159,8 @@ bool ZQArchive::CheckCount(int64_t count, int64_t minBytesEach)
         if (minBytesEach < 1)
             minBytesEach = 1;
         if (left >= 0 && count > left / minBytesEach) {
+            if (IsOk() && !m_pNamed)
+                m_iBytesWanted = count > INT64_MAX / minBytesEach ? INT64_MAX : count * minBytesEach;
             SetError("count larger than the data left");
             return false;
         }
@@ -178,11 +181,15 @@ bool ZQArchive::ReadBytes(void* buffer, int32_t count)
         m_pStream->MemoryConsume(n);
         if (n == static_cast<size_t>(count))
             return true;
+        if (IsOk())
+            m_iBytesWanted = count;
         SetError("unexpected end of data");
         return false;
     }
     int32_t got = count;
     if (!m_pStream->Read(buffer, &got) || got != count) {
+        if (IsOk())
+            m_iBytesWanted = count;
         SetError("unexpected end of data");
         return false;
     }
@@ -302,6 +309,8 @@ bool ZQArchive::SerializeStdString(std::string* value)
     }
     const int64_t left = BytesLeft();
     if (left >= 0 && n > left) {
+        if (IsOk())
+            m_iBytesWanted = n;
         SetError("string length larger than the data left");
         return false;
     }

@@ -111,6 +111,10 @@ public:
     bool IsOk() const { return m_sError.empty(); }
     const std::string& GetError() const { return m_sError; }
     void SetError(std::string_view why);
+    // When the error is a read that wanted more bytes than the data has
+    // left (the data's end, a count or a length past it): the bytes that
+    // read asked for; 0 for any other error or none.
+    int64_t GetBytesWanted() const { return m_iBytesWanted; }
     // Bytes left in the stream while loading; -1 when the stream cannot tell.
     int64_t BytesLeft() const;
     // True when `count` items of at least `minBytesEach` bytes can still be
@@ -459,6 +463,7 @@ protected:
     int32_t m_iDepth = 0;
     int32_t m_iMaxDepth = kDefaultMaxDepth;
     std::string m_sError;
+    int64_t m_iBytesWanted = 0;
     ZQStoreMap m_storeMap;
     ZQLoadMap m_loadMap;
     // Binary output waits in the write buffer; m_pPut is its next free byte

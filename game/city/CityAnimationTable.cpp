@@ -52,6 +52,7 @@ int LoadCrowdAnimationTable(const std::string& folder)
         ReportUnreadCrowdTable(folder + "Animations.csv", why);
         return static_cast<int>(state.entries.size());
     }
+    ReportCrowdCells(table, folder + "Animations.csv", {table.GetColumnIndex("Type")}, "Name");
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);
         const std::string name = cells.GetCell("Name").ToStdString();

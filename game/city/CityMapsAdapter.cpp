@@ -3,6 +3,7 @@
 
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CityLayoutFile.h"
 #include "CityRegistry.h"
 #include "EngineFiles.h"
 #include "platform/win32/Path.h"
@@ -30,6 +31,22 @@ model::ICityGrid* CityMapsAdapter::CreateCity(const std::string& name, const std
 }
 
 void CityMapsAdapter::LoadAllCities() { ::LoadAllCities(m_bScenes); }
+
+bool CityMapsAdapter::CheckLayoutFile(const std::string& file, std::string* why) const
+{
+    CCityLayout layout;
+    const CityLayoutRead read = ReadCityLayoutFile(file, layout);
+    std::string problem;
+    if (read == CityLayoutRead::Damaged)
+        problem = "is not a city layout, or a damaged one";
+    else if (read != CityLayoutRead::Ok)
+        problem = "cannot be read";
+    else if (layout.m_iRows <= 0 || layout.m_iCols <= 0)
+        problem = "holds no cell, so it is no city layout";  // zeros read as an empty grid
+    if (why)
+        *why = problem;
+    return problem.empty();
+}
 
 void CityMapsAdapter::SetCamera(model::ICityGrid* city, const model::CityCamera& camera)
 {

@@ -14,6 +14,8 @@ public:
     model::ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
                                  const std::string& scenarioFolder) override;
     void LoadAllCities() override;
+    // Read whole as a city reads it, and let go.
+    bool CheckLayoutFile(const std::string& file, std::string* why) const override;
     // False: the cities load their layouts only, without scenes (a run
     // that plays none).
     void SetScenes(bool scenes) { m_bScenes = scenes; }

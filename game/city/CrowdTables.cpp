@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "Actor2DTemplate.h"
 #include "NiTexture.h"
 #include "CsvTable.h"
 #include "EngineFiles.h"
 #include "NiSystem.h"
+#include "ErrorReporter.h"
 #include "Object3DManager.h"
 #include "VehicleTableRow.h"
 #include "platform/win32/Path.h"
@@ -70,6 +74,34 @@ void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why)
                         kCrowdTableCaption, nullptr);
 }
 
+void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
+                      const char* keyColumn)
+{
+    std::string shown = dataPath;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    auto report = [&shown](int row, const std::string& what) {
+        const std::string line = "Table " + shown + ", line " + std::to_string(row + 1) + what;
+        ErrorReporter::Instance()->Report(line.c_str(), "Crowd tables", ErrorReporter::kLogOnly, 0, 0);
+    };
+    const CsvRow& header = table.GetRow(0);
+    for (const int column : wholeColumns) {
+        for (int r = 1; r < table.GetRowCount() && column >= 0; ++r) {
+            const std::string why = CsvWholeNumberProblem(table.GetRow(r).GetCellAt(column).View());
+            if (!why.empty())
+                report(r, ", column \"" + header.GetCellAt(column).ToStdString() + "\": " + why);
+        }
+    }
+    const int key = keyColumn ? table.GetColumnIndex(keyColumn) : -1;
+    std::map<std::string_view, int> firstRow;
+    for (int r = 1; r < table.GetRowCount() && key >= 0; ++r) {
+        const std::string_view name = table.GetRow(r).GetCellAt(key).View();
+        const auto [first, isFirst] = firstRow.emplace(name, r);
+        if (!name.empty() && !isFirst)
+            report(r, ": \"" + std::string(name) + "\" is the name of line " + std::to_string(first->second + 1) +
+                          " too; the crowd takes only the first");
+    }
+}
+
 int LoadCrowdCharacterTable(const std::string& folder)
 {
     CrowdTableState& state = CrowdTables();
@@ -82,6 +114,10 @@ int LoadCrowdCharacterTable(const std::string& folder)
     }
 
     const int firstWeight = table.GetColumnIndex("Distribution01");
+    std::vector<int> weights;
+    for (int j = 0; j < kCrowdDistributionColumns && firstWeight >= 0; ++j)
+        weights.push_back(firstWeight + j);
+    ReportCrowdCells(table, folder + "Characters.csv", weights, nullptr);
     // Weights add up in 64 bits: a thousand times a large weight overflows
     // an int.
     std::array<int64_t, kCrowdDistributionColumns> totals{};
@@ -135,6 +171,7 @@ int LoadCrowdVehicleTable(const std::string& folder)
         ReportUnreadCrowdTable(folder + "Vehicles.csv", why);
         return static_cast<int>(state.vehicleRows.size());
     }
+    ReportCrowdCells(table, folder + "Vehicles.csv", {table.GetColumnIndex("Distribution")}, "Name");
     Object3DManager* models = Object3DManager::Get();
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class Actor2DTemplate;
 class VehicleTableRow;
@@ -38,6 +39,11 @@ bool ReadCrowdTable(CsvTable& table, const std::string& dataPath, std::string* w
 // Tells the player a crowd table that is there but was not read (the scenes
 // play without its rows), naming it and why.
 void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why);
+// Logs (one line each, naming the table, the line and the column) a cell of
+// `wholeColumns` that holds no whole number, and a row whose `keyColumn`
+// (none when null) repeats an earlier row's: the crowd plays on as read.
+void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
+                      const char* keyColumn);
 // A number that is not finite reads as 0.
 float CrowdCellFloat(const CsvTable& table, int row, const char* column);
 // A file name may name a file in its folder or below, never above it.

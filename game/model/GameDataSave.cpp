@@ -435,24 +435,32 @@ private:
 // read as a save's, and the archive's error.
 struct SaveRead {
     int64_t bytes = -1;
-    bool header = false;
+    // The file begins with a save's tag.
+    bool tagged = false;
     std::string error;
+    // What the read that ran past the data's end asked for (0: none did).
+    int64_t wanted = 0;
 
     // Why the file is no game, in the words of its cause; empty when the
-    // file is no save at all (the caller's words say so).
+    // file is no save at all (the caller's words say so). One rule at every
+    // size: a file that begins as a save and whose read stops at its end,
+    // asking for no more than a file of its size holds, was cut short; one
+    // that asks for more than that (a count or a length no file so short
+    // could follow with) or holds a wrong class, tag or reference is whole
+    // but damaged.
     std::string Problem() const
     {
         if (bytes == 0)
             return "the file is empty";
-        if (!header)
+        if (!tagged)
             return {};
-        // The archive ran out of bytes before the records did.
-        if (error.find("end of data") != std::string::npos || error.find("than the data left") != std::string::npos)
+        if (wanted > 0 && wanted <= bytes)
             return "the saved game ends after " + std::to_string(bytes) +
                    " bytes, before its records do: it was cut short (a save or a copy that did not finish)";
-        if (!error.empty())
-            return "the saved game is damaged: " + error;
-        return {};
+        if (wanted > 0)
+            return "the saved game is damaged: " + error + " (a read of " + std::to_string(wanted) +
+                   " bytes, more than the whole file's " + std::to_string(bytes) + ")";
+        return "the saved game is damaged: " + (error.empty() ? std::string("its records do not read as a game") : error);
     }
 };
 
@@ -723,13 +731,17 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
         LoadFileStream stream;
         if (stream.OpenWhole(path)) {
             read.bytes = stream.Remaining();
+            // The tag as the header writes it: its chars and a zero.
+            const uint8_t* start = stream.MemoryData();
+            read.tagged = start && read.bytes > static_cast<int64_t>(kGameDataFileTag.size()) &&
+                          std::memcmp(start, kGameDataFileTag.data(), kGameDataFileTag.size() + 1) == 0;
             ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
             GameDataSerialize wrapper(this);
             t_lastGameRead = nullptr;
-            read.header = Header.Serialize(ar);
-            ok = read.header && wrapper.Serialize(ar);
+            ok = Header.Serialize(ar) && wrapper.Serialize(ar);
             ok = ok && ar.IsOk();
             read.error = ar.GetError();
+            read.wanted = ar.GetBytesWanted();
             // The game whose body was read; a refused record never is.
             loaded = t_lastGameRead;
             t_lastGameRead = nullptr;

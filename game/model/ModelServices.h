@@ -160,6 +160,10 @@ public:
     virtual ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
                                   const std::string& scenarioFolder) = 0;
     virtual void LoadAllCities() = 0;
+    // Whether a layout file (a real path) reads as the cities read it; when
+    // not, `why` says so ("is not a city layout, or a damaged one"). Maps
+    // that read no files take every layout.
+    virtual bool CheckLayoutFile(const std::string& /*file*/, std::string* /*why*/) const { return true; }
     virtual void SetCamera(ICityGrid* city, const CityCamera& camera) = 0;
     // The city shown; an index outside the list shows none.
     virtual void SelectCityByIndex(int32_t index) = 0;

@@ -14,6 +14,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "ScenarioImportRules.h"
+#include "TableShape.h"
 #include "platform/TerminalText.h"
 #include "platform/win32/Path.h"
 
@@ -68,26 +69,6 @@ void ReportCell(const char* table, const char* column, int row, const std::strin
     ReportDataProblem(std::string(table) + ", column " + column + ", row " + std::to_string(row) + ": " + what);
 }
 
-// A cell the game reads as a number holds one whole: blanks around it and a
-// sign are fine; "20x1" would read as 20. The line counts the header.
-void CheckWholeNumber(const char* table, const CsvRow& row, const char* column, int rowIndex)
-{
-    const std::string text = Text(row, column);
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return;  // empty: read as 0 and judged by the value's own check
-    const size_t last = text.find_last_not_of(' ');
-    size_t at = first;
-    if (text[at] == '-' || text[at] == '+')
-        ++at;
-    bool digits = at <= last;
-    for (size_t i = at; i <= last && digits; ++i)
-        digits = text[i] >= '0' && text[i] <= '9';
-    if (!digits)
-        ReportUnreadable(std::string(table) + ", line " + std::to_string(rowIndex + 1) + ", column " + column + ": \"" +
-                         text + "\" is not a whole number");
-}
-
 std::string RowList(const std::vector<int>& rows)
 {
     std::string text;
@@ -139,8 +120,6 @@ void CheckScenarioSettings(const CsvTable& scenario)
     if (scenario.GetRowCount() < 2)
         return;  // refused by the header check before the game is built
     const CsvRow& row = scenario.GetRow(1);
-    for (const char* column : {"Starting Month", "Starting Day", "Starting Year", "MaxDays"})
-        CheckWholeNumber("Scenario.csv", row, column, 1);
     const int32_t month = Int(row, "Starting Month");
     const int32_t day = Int(row, "Starting Day");
     const int32_t year = Int(row, "Starting Year");
@@ -223,26 +202,30 @@ void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char*
     if (table.GetRowCount() < 2)
         return;
     const size_t n = std::min(game.PolicyNames.size(), game.PolicyIncluded.size());
+    std::vector<std::string> read;
     for (size_t k = 0; k < n; ++k) {
         const std::string& name = game.PolicyNames[k];
-        if (game.PolicyIncluded[k] == 0 || name.empty() || table.GetColumnIndex(name.c_str()) >= 0)
+        if (game.PolicyIncluded[k] == 0 || name.empty())
             continue;
+        if (table.GetColumnIndex(name.c_str()) >= 0) {
+            read.push_back(name);
+            continue;
+        }
         ReportDataProblem(std::string(tableName) + ", column " + name +
                           ": no such column for the policy of that name; its preferences read as 0");
     }
+    // The preferences are whole numbers, by every table's rule.
+    for (const std::string& text : CheckWholeNumberColumns(table, ShownTableName(game.sScenPath + tableName), read))
+        ReportUnreadable(text);
 }
 
 void CheckCharacterLinks(const GameData& game, const CsvTable& characters)
 {
-    std::map<std::string, int> firstLine;
+    // A name of an earlier row is told with the table's shape.
     for (int r = 1; r < characters.GetRowCount(); ++r) {
         const CsvRow& row = characters.GetRow(r);
         const std::string name = Text(row, "Name");
         const std::string where = "characters.csv, line " + std::to_string(r + 1) + ", \"" + name + "\": ";
-        const auto [first, isFirst] = firstLine.emplace(name, r + 1);
-        if (!isFirst)
-            ReportTableLine(where + "the name of line " + std::to_string(first->second) +
-                            " too; the game finds only the first");
         const std::string group = Text(row, "Associated Group");
         if (!group.empty() && !game.FindGroup(group))
             ReportTableLine(where + "Associated Group \"" + group + "\" is no group of groups.csv; the character "
@@ -290,16 +273,28 @@ std::string NationalMapProblem(const GameData& game)
 }
 
 // Why a city's layout is refused: named by a path, a link out of the
-// scenario's folder, no regular file. A missing one is no refusal: the city
-// plays without its map, as a scenario without its city files does.
+// scenario's folder, no regular file, or a file the cities cannot read as a
+// layout (cut short, damaged), which would leave its buildings without a
+// place. A missing one is no refusal: the city plays without its map, as a
+// scenario without its city files does.
 std::string CityLayoutProblem(const GameData& game)
 {
-    const auto folder = model::RealScenarioFolder(SettledScenarioPath(game));
+    const std::string scenario = SettledScenarioPath(game);
+    const auto folder = model::RealScenarioFolder(scenario);
     if (!folder)
         return {};
+    const model::ICityMaps* maps = model::GetCityMaps();
     for (const CityData* city : game.Cities) {
-        const std::string refusal =
-            city ? model::CityLayoutRefusal(*folder, city->Name, city->mapfilename, city->mapfilename) : std::string();
+        if (!city)
+            continue;
+        const std::string& shown = city->mapfilename;
+        std::string refusal = model::CityLayoutRefusal(*folder, city->Name, city->mapfilename, shown);
+        if (refusal.empty() && maps && !city->mapfilename.empty()) {
+            const auto file = model::FindScenarioFile(*folder, city->mapfilename, nullptr);
+            std::string why;
+            if (file && !maps->CheckLayoutFile(file->string(), &why))
+                refusal = "the city " + platform::QuotedName(city->Name) + ": its layout " + shown + " " + why;
+        }
         if (!refusal.empty())
             return refusal;
     }

@@ -59,8 +59,8 @@ void CheckAlliances(const GameData& game, const CsvTable& alliances);
 // includes should have its column.
 void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char* tableName);
 // "characters.csv", once the places are read: a row whose "Associated
-// Group" or "Starting Location" names nothing of the scenario, or whose
-// name an earlier row holds, is told (line and name); the game plays on.
+// Group" or "Starting Location" names nothing of the scenario is told
+// (line and name); the game plays on.
 void CheckCharacterLinks(const GameData& game, const CsvTable& characters);
 
 }  // namespace model::scenario

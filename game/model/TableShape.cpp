@@ -6,7 +6,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <set>
 
 #include "CsvTable.h"
 #include "DataReports.h"
@@ -133,6 +136,65 @@ const TableColumns kTables[] = {
 #undef VLTR_CULTURAL_LABELS
 #undef VLTR_PERSON_SUPPORT
 
+// The columns each table's reader takes as whole numbers (flags included).
+// Read as atoi would, "1x0" would be 1 and "99999999999" the largest int:
+// a value other than the author wrote, so such a cell is refused.
+const TableColumns kWholeNumberColumns[] = {
+    {"AllowedTactics.csv", {"Allowed"}},
+    {"characters.csv",
+     {"Sex", "Ambition", "Public Profile", "Domestic Opinion Sensitivity", "Foreign Opinion Sensitivity",
+      "Violence Intolerance", "Violence Unwillingness", "Sense of Civic Duty", "Will", "LockAllegiance",
+      "Public Influence", "Economic Well-Being", "Fear", "Enthusiasm"}},
+    {"groups.csv",
+     {"Economic Well-Being", "Pillar of Support", "LockAllegiance", "Sense of Civic Duty", "Support and Logistics",
+      "Nonviolent Intervention", "Repression", "Political", "Money", "People", "Public Influence",
+      "Violence Intolerance", "Violence Unwillingness", "Base Points", "Fear", "Enthusiasm"}},
+    {"alliances.csv",
+     {"Government", "Communications Efficiency", "Communications Security", "DMS", "PlayerControlled",
+      "Collapse Threshold"}},
+    {"Buildings.csv", {"Economic Significance", "Resilience", "BuildingID"}},
+    {"Neighborhoods.csv", {"Fear", "Enthusiasm", "Economic Well-Being", "Literacy", "Unemployment", "Health"}},
+    {"Scenario.csv", {"Starting Month", "Starting Day", "Starting Year", "MaxDays", "Unemployment", "Inflation"}},
+    {"Policies.csv", {"ID", "Included"}},
+    {"IMFs.csv", {"Economic Significance", "Resilience"}},
+    {"Regions.csv", {"Fear", "Enthusiasm", "Economic Well-Being", "Literacy", "Unemployment"}},
+    {"VictoryConditions.csv", {"Designer Priority", "GameEnd"}},
+    {"ScenarioMessages.csv", {"Urgency"}},
+    {"GenericMessages.csv", {"Urgency"}},
+    {"SurveyOpinion.csv", {"-2", "-1", "0", "1", "2"}},
+    {"Tactics.csv",
+     {"Cost_Money", "Cost_Manpower", "Visibility", "ViolenceLevel", "MinimumFocus", "PersuasionTime",
+      "EnthusiasmCost", "Default_Prep", "Default_Exec", "Default_Money", "Default_People", "Enthusiasm"}},
+};
+
+// The tables whose rows the game finds by the name in a column (no column
+// name: the first cell, found by its place): a second row of the same name
+// is either never found or overrides the first.
+enum class Repeat { FirstFound, LaterWins };
+struct KeyedTable {
+    std::string_view table;
+    std::string_view column;
+    Repeat repeat;
+};
+const KeyedTable kKeyedTables[] = {
+    {"characters.csv", "Name", Repeat::FirstFound},
+    {"groups.csv", "Name", Repeat::FirstFound},
+    {"alliances.csv", "Name", Repeat::FirstFound},
+    {"Buildings.csv", "Name", Repeat::FirstFound},
+    {"Neighborhoods.csv", "Name", Repeat::FirstFound},
+    {"Regions.csv", "Name", Repeat::FirstFound},
+    {"IMFs.csv", "Name", Repeat::FirstFound},
+    {"Cities.csv", "Name", Repeat::FirstFound},
+    {"AllowedTactics.csv", "Name", Repeat::LaterWins},
+    {"Tactics.csv", "Name", Repeat::LaterWins},
+    {"SurveyOpinion.csv", "PatternName", Repeat::LaterWins},
+    {"AITacticWeights.csv", "TacticName", Repeat::LaterWins},
+    {"ScenarioMessages.csv", "", Repeat::FirstFound},
+    {"GenericMessages.csv", "", Repeat::FirstFound},
+    {"ReasonList.csv", "", Repeat::FirstFound},
+    {"VignetteText.csv", "", Repeat::FirstFound},
+};
+
 bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -185,6 +247,86 @@ void CheckLabelOrder(const CsvTable& table, const std::string& shown, std::vecto
     }
 }
 
+std::string_view BaseName(std::string_view fileName)
+{
+    const size_t slash = fileName.find_last_of("/\\");
+    return slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+}
+
+// Calls `check` with every row that is judged by its header: a row of
+// another width is told as such, its cells standing in other columns than
+// the header's. Past the lines noted one by one, any row may be one.
+template <class Fn>
+void ForRowsOfHeaderWidth(const CsvTable& table, Fn&& check)
+{
+    std::set<int32_t> otherWidth;
+    for (const CsvTable::OtherWidth& other : table.GetOtherWidths())
+        otherWidth.insert(other.line);
+    const int32_t unnotedFrom = table.GetOtherWidthCount() > static_cast<int32_t>(otherWidth.size())
+                                    ? table.GetOtherWidths().back().line
+                                    : table.GetRowCount() + 1;
+    for (int r = 1; r < table.GetRowCount(); ++r) {
+        const int32_t line = r + 1;
+        if (line <= unnotedFrom && otherWidth.count(line) == 0)
+            check(r);
+    }
+}
+
+void CheckWholeNumberCell(const CsvTable& table, const std::string& shown, int row, int column,
+                          std::vector<std::string>& found)
+{
+    const std::string why = CsvWholeNumberProblem(table.GetRow(row).GetCellAt(column).View());
+    if (why.empty())
+        return;
+    const std::string_view name = table.GetRow(0).GetCellAt(column).View();
+    found.push_back("Table " + shown + ", line " + std::to_string(row + 1) + ", column " +
+                    (name.empty() ? std::to_string(column + 1) : Quoted(name)) + ": " + why);
+}
+
+void CheckWholeNumbers(const CsvTable& table, const std::string& shown, std::vector<std::string>& found)
+{
+    // The attitude table is read by place: its 17 labels' rows and columns.
+    if (SameName(BaseName(shown), "CultAttTable.csv")) {
+        constexpr int kLabels = 17;
+        ForRowsOfHeaderWidth(table, [&](int r) {
+            for (int c = 1; c <= kLabels && r <= kLabels; ++c)
+                CheckWholeNumberCell(table, shown, r, c, found);
+        });
+        return;
+    }
+    std::vector<std::string> columns;
+    for (const TableColumns& t : kWholeNumberColumns) {
+        if (SameName(t.table, BaseName(shown)))
+            columns.assign(t.columns.begin(), t.columns.end());
+    }
+    found = CheckWholeNumberColumns(table, shown, columns);
+}
+
+void CheckRepeatedNames(const CsvTable& table, const std::string& shown, std::vector<std::string>& found)
+{
+    for (const KeyedTable& t : kKeyedTables) {
+        if (!SameName(t.table, BaseName(shown)))
+            continue;
+        const int index = t.column.empty() ? 0 : table.GetColumnIndex(std::string(t.column).c_str());
+        if (index < 0)
+            return;
+        std::map<std::string_view, int> firstLine;
+        for (int r = 1; r < table.GetRowCount(); ++r) {
+            const std::string_view name = table.GetRow(r).GetCellAt(index).View();
+            if (name.empty())
+                continue;
+            const auto [first, isFirst] = firstLine.emplace(name, r + 1);
+            if (isFirst)
+                continue;
+            found.push_back("Table " + shown + ", line " + std::to_string(r + 1) + ": " + Quoted(name) +
+                            " is the name of line " + std::to_string(first->second) + " too; " +
+                            (t.repeat == Repeat::FirstFound ? "the game finds only the first"
+                                                            : "the later row's values win"));
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string_view> ColumnsReadFrom(std::string_view fileName)
@@ -201,6 +343,10 @@ std::vector<std::string_view> ColumnsReadFrom(std::string_view fileName)
 std::string ShownTableName(std::string name)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
+    // The shared tables are named from a scenario's folder ("Scenarios/
+    // Sample/../Tactics.csv"): shown where they lie.
+    if (name.find("/..") != std::string::npos || name.find("./") != std::string::npos)
+        name = std::filesystem::path(name).lexically_normal().generic_string();
     return name;
 }
 
@@ -226,9 +372,10 @@ TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& sho
                                        Quoted(column) + " names column " + std::to_string(first + 1) + " again");
         }
     }
-    const size_t slash = shown.find_last_of("/\\");
-    if (SameName(slash == std::string::npos ? shown : std::string_view(shown).substr(slash + 1), "CultAttTable.csv"))
+    if (SameName(BaseName(shown), "CultAttTable.csv"))
         CheckLabelOrder(table, shown, found.header);
+    CheckWholeNumbers(table, shown, found.numbers);
+    CheckRepeatedNames(table, shown, found.names);
     const int32_t width = table.GetHeaderWidth();
     const std::vector<CsvTable::OtherWidth>& other = table.GetOtherWidths();
     for (size_t i = 0; i < other.size() && i < kToldRowWidths; ++i)
@@ -241,12 +388,29 @@ TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& sho
     return found;
 }
 
+std::vector<std::string> CheckWholeNumberColumns(const CsvTable& table, const std::string& shown,
+                                                 const std::vector<std::string>& columns)
+{
+    std::vector<std::string> found;
+    for (const std::string& column : columns) {
+        const int index = table.GetColumnIndex(column.c_str());
+        if (index < 0)
+            continue;  // told by the header's check
+        ForRowsOfHeaderWidth(table, [&](int r) { CheckWholeNumberCell(table, shown, r, index, found); });
+    }
+    return found;
+}
+
 void ReportTableShape(const CsvTable& table, const std::string& shown)
 {
     const TableShapeProblems found = CheckTableShape(table, shown);
     for (const std::string& text : found.header)
         ReportUnreadable(text);
+    for (const std::string& text : found.numbers)
+        ReportUnreadable(text);
     for (const std::string& text : found.rows)
+        ReportTableLine(text);
+    for (const std::string& text : found.names)
         ReportTableLine(text);
 }
 
@@ -254,15 +418,22 @@ bool ReadCheckedTable(CsvTable& table, const std::string& file, const std::strin
 {
     table.SetRowLimit(kMaxTableRows);
     errno = 0;
-    if (!table.LoadFile(file.c_str())) {
+    const bool read = table.LoadFile(file.c_str());
+    const int why = errno;
+    if (!read && table.GetProblem().empty()) {
+        ReportUnreadable("Table " + shown + " cannot be read" +
+                         (why ? std::string(": ") + std::strerror(why) : std::string()));
+        return false;
+    }
+    return ReportReadTable(table, read, shown);
+}
+
+bool ReportReadTable(const CsvTable& table, bool read, const std::string& shown)
+{
+    if (!read) {
         // Refused whole (a NUL byte, an over-long line, too many rows): the
         // editor must not take the table form without it.
-        const int why = errno;
-        if (!table.GetProblem().empty())
-            ReportUnreadable("Table " + shown + ": " + table.GetProblem() + "; the table is not read");
-        else
-            ReportUnreadable("Table " + shown + " cannot be read" +
-                             (why ? std::string(": ") + std::strerror(why) : std::string()));
+        ReportUnreadable("Table " + shown + ": " + table.GetProblem() + "; the table is not read");
         return false;
     }
     // An empty file lacks every column the game reads, as a header without

@@ -25,7 +25,8 @@ inline constexpr size_t kToldRowWidths = 10;
 // it reads by position or does not know.
 std::vector<std::string_view> ColumnsReadFrom(std::string_view fileName);
 
-// A data name as the messages show it: '/' between its folders.
+// A data name as the messages show it: '/' between its folders, a folder
+// and a ".." after it left out.
 std::string ShownTableName(std::string name);
 
 struct TableShapeProblems {
@@ -34,14 +35,27 @@ struct TableShapeProblems {
     std::vector<std::string> header;
     // Lines whose number of cells differs from the header's.
     std::vector<std::string> rows;
+    // Cells the game reads as whole numbers that hold none, or one past
+    // its 32-bit integers: the table is not read as written.
+    std::vector<std::string> numbers;
+    // Rows that repeat the name an earlier row holds in the column the
+    // game finds rows by: read, but one of them never found as itself.
+    std::vector<std::string> names;
 };
 // The problems of a loaded table, each a whole message naming `shown`, the
 // line and the column.
 TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& shown);
 
-// Reports what CheckTableShape finds: a header problem as a table the
-// editor cannot take as written, a row as a note for the game's log and the
-// editor's worklist.
+// The cells of `columns` (those the table has) that hold no whole number,
+// each a whole message naming `shown`, the line and the column, as
+// CheckTableShape tells them; for columns a table names by the scenario's
+// own words (its policies).
+std::vector<std::string> CheckWholeNumberColumns(const CsvTable& table, const std::string& shown,
+                                                 const std::vector<std::string>& columns);
+
+// Reports what CheckTableShape finds: a header problem or a cell that is no
+// number as a table the editor cannot take as written, a row or a repeated
+// name as a note for the game's log and the editor's worklist.
 void ReportTableShape(const CsvTable& table, const std::string& shown);
 
 // Reads a table the game uses from `file` (a resolved path), shown as
@@ -49,5 +63,9 @@ void ReportTableShape(const CsvTable& table, const std::string& shown);
 // only in part and the shape's problems are reported. False when the table
 // was not read.
 bool ReadCheckedTable(CsvTable& table, const std::string& file, const std::string& shown);
+// The same for a table already loaded or parsed (`read` what that load
+// answered, with the row limit set): its refusal, a broken line and its
+// shape are reported. False when it was refused.
+bool ReportReadTable(const CsvTable& table, bool read, const std::string& shown);
 
 }  // namespace model

@@ -16,6 +16,7 @@
 #include "FileHandle.h"
 #include "GameData.h"
 #include "HtmlLog.h"
+#include "TableShape.h"
 #include "Tactic.h"
 #include "ZQSerialize.h"
 #include "platform/win32/Path.h"
@@ -329,7 +330,9 @@ void GameData::LoadTacticTables(const std::string& folder)
         if (read.valid) {
             const std::string_view identity = read.files[i];
             const std::string_view bytes = identity.substr(identity.find('\0') + 1);
-            tables[i]->Parse(bytes.data(), bytes.size());
+            tables[i]->SetRowLimit(model::kMaxTableRows);
+            const bool parsed = tables[i]->Parse(bytes.data(), bytes.size());
+            model::ReportReadTable(*tables[i], parsed, model::ShownTableName(folder + kTacticTableFiles[i]));
         } else {
             LoadCsvFile(*tables[i], folder + kTacticTableFiles[i]);
         }

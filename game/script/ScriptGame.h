@@ -30,6 +30,8 @@ enum class ScriptRefusal : uint32_t {
     kPoliticalOrgsFull = 1u << 8,
     kTacticsFull = 1u << 9,
     kRecordsFull = 1u << 10,
+    // The scenario's folder is missing: told by the first script only.
+    kFolderMissing = 1u << 11,
 };
 
 // The real time the scripts of a game have together, on top of each call's

@@ -191,6 +191,7 @@ int ScriptHost::LoadFile(const char* path)
     m_context.hasFolder = true;
     m_context.folder = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     m_context.shownFolder = folder;
+    m_bQuietFailure = false;
     return LoadFileAs(shown, name.c_str(), nullptr);
 }
 
@@ -219,7 +220,8 @@ int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const
         return 1;
     }
     // Lua's message stays on top of the stack for the caller.
-    ReportScriptLoadFailure(shownPath.c_str());
+    if (!m_bQuietFailure)
+        ReportScriptLoadFailure(shownPath.c_str());
     return 0;
 }
 
@@ -319,6 +321,14 @@ int ScenarioScript::LoadScript(const char* fileName)
     }
 
     const std::shared_ptr<ScriptGameShare> share = GameShare();
+    // Without its folder none of the scenario's scripts opens (a game saved
+    // from a scenario since removed): one report says why, not one a file.
+    m_bQuietFailure = false;
+    if (refusal.empty() && !m_context.hasFolder) {
+        refusal = "cannot open " + shownPath + ": the scenario's folder " + scenarioPath +
+                  " is missing, so none of its scripts opens";
+        m_bQuietFailure = share && !share->FirstRefusal(ScriptRefusal::kFolderMissing);
+    }
     if (refusal.empty() && share && share->time.Spent())
         refusal = "not loaded: " + std::string(share->time.Whose()) + " ran past the " +
                   std::to_string(share->time.limitSeconds) + " seconds they have together";
@@ -334,6 +344,8 @@ int ScenarioScript::LoadScript(const char* fileName)
             luaMessage += TotalSpentText(m_context);
         lua_settop(m_pLua, -2);
     }
+    if (m_bQuietFailure)
+        return 0;
     const std::string message = "Error loading Lua Script in file '" + name +
                                 "'\n Script will be disabled.\n\nError reported from Lua:\n" + luaMessage;
     GetScriptErrorReporter()->QueueReport(message.c_str(), "", ErrorReporter::kNoticePopup, 0, 0);

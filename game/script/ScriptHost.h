@@ -73,6 +73,9 @@ protected:
     lua_State* m_pLua = nullptr;
     // Lua's status of the last LoadFileAs (0 when it loaded).
     int m_iLoadStatus = 0;
+    // A failed load that was told already (by another script of the game):
+    // it fails without a report of its own.
+    bool m_bQuietFailure = false;
     // The state's memory count, budget and folder; its allocator's data.
     ScriptStateContext m_context;
 

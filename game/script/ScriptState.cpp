@@ -208,17 +208,18 @@ void OpenConfinedFile(const ScriptStateContext& context, const char* name, Confi
             return;
         }
         std::optional<std::filesystem::path> file;
+        std::string why;
         if (context.hasFolder) {
-            file = platform::PathResolver(context.folder).Resolve(fileName);
-            std::error_code ec;
-            if (file && !std::filesystem::is_regular_file(*file, ec))
-                file.reset();
+            std::string refusal;
+            file = platform::PathResolver(context.folder).ResolveFile(fileName, &refusal);
+            why = file ? std::string() : refusal.empty() ? "is missing" : refusal;
         }
         // Streamed into the script state, whose memory cap bounds what is
         // kept; a name that became a pipe since the look does not block.
-        FILE* handle = file ? OpenRegularFileStream(file->c_str()) : nullptr;
+        FILE* handle = file ? OpenRegularFileStream(file->c_str(), &why) : nullptr;
         if (!handle) {
-            SetMessage(out, cannot);
+            // "is missing", "is not a regular file", ...
+            SetMessage(out, why.empty() ? cannot : cannot + ": it " + why);
             return;
         }
         // Lua trusts precompiled code blindly: only source text is run.

@@ -2,6 +2,7 @@
 // leaving order.
 #include "CityShowScreen.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,17 +15,44 @@
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "GameNationalMap.h"
+#include "ScenarioChecks.h"
 #include "NiApplication.h"
 #include "NiCamera.h"
 #include "NiRenderer.h"
 #include "NiScreenSpaceCamera.h"
+#include "Scenario.h"
 #include "SceneRenderHelper.h"
+#include "platform/TerminalText.h"
 #include "platform/win32/Path.h"
 
 namespace {
 
 // The difficulty the model loads a scenario at when no one has chosen.
 constexpr int32_t kShowDifficulty = 3;
+
+// Why the city shown (the game's current one) has no map: named by its
+// layout's path under the data folder. The game refuses to start with a
+// layout it may not or cannot read, so what is left is a city without one.
+std::string NoCityReason(const GameData& game)
+{
+    if (game.Cities.empty())
+        return "Cities.csv names no city";
+    const size_t index = game.nCurrentCity >= 0 && static_cast<size_t>(game.nCurrentCity) < game.Cities.size()
+                             ? static_cast<size_t>(game.nCurrentCity)
+                             : 0;
+    const CityData* city = game.Cities[index];
+    if (!city)
+        return "its city is not read";
+    const std::string name = platform::QuotedName(city->Name);
+    if (city->mapfilename.empty())
+        return "the city " + name + " names no layout (column MapFileName of Cities.csv)";
+    std::string why = "cannot be read";
+    if (const auto folder = model::RealScenarioFolder(game.sScenPath))
+        model::FindScenarioFile(*folder, city->mapfilename, &why);
+    std::string shown = game.sScenPath + city->mapfilename;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return "the city " + name + ": its layout " + shown + " " + (why.empty() ? "cannot be read" : why);
+}
 
 }  // namespace
 
@@ -79,7 +107,7 @@ bool CityShowScreen::Enter()
     m_pGame->Start();
     reading.reset();
     if (!GetCurrentCity() || GetCurrentCity()->GetErrorCode() != 0) {
-        m_kProblem = "the scenario " + m_kScenario + " has no city that loads";
+        m_kProblem = "the scenario " + m_kScenario + " has no city that loads: " + NoCityReason(*m_pGame);
         Unload();
         return false;
     }

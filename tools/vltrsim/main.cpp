@@ -38,6 +38,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "SimScenes.h"
+#include "ScenarioChecks.h"
 #include "TableShape.h"
 #include "Tactic.h"
 #include "platform/ProgramGuard.h"
@@ -391,6 +392,9 @@ std::vector<std::string> BadScripts(const GameData& g)
         check(vc);
     for (const Objective* o : g.Objectives)
         check(o);
+    // Without the scenario's folder none of them is there: one line says so.
+    if (!bad.empty() && !model::RealScenarioFolder(g.sScenPath))
+        bad.assign(1, "the scenario's folder " + g.sScenPath + " is missing, so none of its scripts loads");
     return bad;
 }
 
@@ -752,6 +756,10 @@ int Run(const Options& o)
     if (!bad.empty()) {
         for (const std::string& problem : bad)
             platform::PrintTerminal(stderr, "vltrsim: bad script: %s\n", problem.c_str());
+        // The reports above say a script is disabled, as the game plays on
+        // without it; a run that checks the scenario ends instead.
+        std::fputs("vltrsim: the game would play on with a script that does not load disabled; this run ends here\n",
+                   stderr);
         return kExitLoad;
     }
     // A table the game could not take as written (refused, a broken line, a
@@ -765,6 +773,10 @@ int Run(const Options& o)
 
     std::string why;
     if (!game->CanStart(&why)) {
+        // In the log too, as the game writes it: a reader of the log alone
+        // learns which file stopped the run.
+        const std::string line = "The game cannot start: " + why;
+        ErrorReporter::Instance()->GetLog().WriteText(0xFF0000, line.c_str());
         platform::PrintTerminal(stderr, "vltrsim: the game cannot start: %s\n", why.c_str());
         return kExitLoad;
     }

@@ -75,8 +75,8 @@ std::vector<Broken> Cases()
          nullptr},
         {"Scenario.csv", "",
          [](int) {
-             return "Can't open Scenario.csv: Scenario.csv, line 2, column Starting Year: \"20x1\" is not a whole "
-                    "number";
+             return "Can't open Scenario.csv: Table Scenarios/Sample/Scenario.csv, line 2, column \"Starting "
+                    "Year\": \"20x1\" is not a whole number";
          },
          [](std::string& text) {
              const size_t at = text.find(",2011,");

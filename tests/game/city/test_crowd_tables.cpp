@@ -13,11 +13,13 @@
 #include "CityGridParts.h"
 #include "CityPopulations.h"
 #include "CrowdTables.h"
+#include "CsvTable.h"
 #include "FakeAgentCity.h"
 #include "NiExtTestSupport.h"
 #include "PedestrianAgent.h"
 #include "VehicleAgent.h"
 #include "VehicleTableRow.h"
+#include "platform/LoadReports.h"
 #include "platform/crt/CrtRand.h"
 
 namespace {
@@ -421,5 +423,45 @@ TEST_F(CrowdTablesTest, WalkAndRunSpeedsComeFromTheTable)
         EXPECT_EQ(c.person->GetMaxForce(), c.maxForce) << i;
         EXPECT_EQ(c.person->GetMass(), 1.0f) << i;
         EXPECT_EQ(draws.Used(), 2u) << i;
+    }
+}
+
+// The crowd tables read their numbers by the tables' one rule: a weight or
+// a cycle type that is no whole number, and a row that repeats a vehicle's
+// or an animation's name (the crowd takes the first), are named in the log
+// by table, line and column; the crowd plays on as read.
+TEST(CrowdTableCells, CellsThatAreNoNumbersAndRepeatedNamesAreLogged)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> whole;
+        const char* key;
+        std::vector<std::string> logged;
+    };
+    const std::string t = "Table Vehicles/Vehicles.csv, line ";
+    const Case cases[] = {
+        {"Name,Filename,Distribution\nA,a,3\nB,b,1x0\nA,c,99999999999\n", {2}, "Name",
+         {t + "3, column \"Distribution\": \"1x0\" is not a whole number",
+          t + "4, column \"Distribution\": \"99999999999\" is outside the numbers the game holds (2147483647 is the "
+              "largest)",
+          t + "4: \"A\" is the name of line 2 too; the crowd takes only the first"}},
+        {"Name,Filename,Distribution\nA,a, 3 \nB,b,\n", {2}, "Name", {}},
+        {"Name,Filename,Distribution\nA,a,x\nA,b,y\n", {}, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CsvTable table;
+        ASSERT_TRUE(table.Parse(c.text));
+        std::vector<std::string> logged;
+        {
+            platform::LoadReports reports;
+            ReportCrowdCells(table, "Vehicles\\Vehicles.csv", c.whole, c.key);
+            for (const std::string& line : reports.Lines()) {
+                const size_t from = line.find("Table ");
+                if (from != std::string::npos)
+                    logged.push_back(line.substr(from, line.find_last_not_of("\r\n") + 1 - from));
+            }
+        }
+        EXPECT_EQ(logged, c.logged);
     }
 }

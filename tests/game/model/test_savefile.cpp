@@ -395,23 +395,74 @@ TEST_F(SaveFileTest, TruncatedFilesFailAndLeaveThePreviousGameCurrent)
         EXPECT_EQ(caller.Header.m_sTitle, "Mine");
         EXPECT_EQ(caller.Header.m_victoryConditions.size(), 1u);
         // Told in the words of its cause: an empty file as empty, a save
-        // cut short as such once its header is whole (past half the file
-        // it is), never in the words of a file that is no save.
+        // cut short as such at every length once its tag is whole, never in
+        // the words of a file that is no save.
         const std::string& problem = GameData::LastScenarioProblem();
         const std::string cutShort = "the saved game ends after " + std::to_string(cut) +
                                      " bytes, before its records do: it was cut short (a save or a copy that did "
                                      "not finish)";
         if (cut == 0)
             EXPECT_EQ(problem, "the file is empty");
-        else if (cut >= whole.size() / 2)
+        else if (cut > kGameDataFileTag.size())
             EXPECT_EQ(problem, cutShort);
         else
-            EXPECT_TRUE(problem.empty() || problem == cutShort) << problem;
+            EXPECT_EQ(problem, "");
     }
     // The whole file still loads.
     WriteFile(root / "cut.sav", whole);
     std::unique_ptr<GameData> loaded(caller.LoadGame((root / "cut.sav").string(), 1));
     EXPECT_NE(loaded, nullptr);
+}
+
+// A save of full length with damaged bytes is whole: it is told as damaged,
+// never as cut short, and one cut at any length as cut short, by one rule.
+TEST_F(SaveFileTest, ADamagedSaveIsToldApartFromOneCutShort)
+{
+    const std::vector<uint8_t> whole = SaveBuiltGame("game.sav");
+    const size_t tag = kGameDataFileTag.size() + 1;
+    // The title's length: after the tag, the header's 16-bit version.
+    ASSERT_GT(whole.size(), tag + 6);
+    const size_t titleLengthHigh = tag + 2 + 3;
+    const std::string className = "StringTable";
+    const auto named = std::search(whole.begin(), whole.end(), className.begin(), className.end());
+    ASSERT_NE(named, whole.end());
+    const auto cutAt = [&whole](size_t size) {
+        return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    const auto flipped = [&whole](size_t at, uint8_t bits) {
+        std::vector<uint8_t> bytes = whole;
+        bytes[at] ^= bits;
+        return bytes;
+    };
+    const std::string cutShort = " bytes, before its records do: it was cut short";
+    const std::string damaged = "the saved game is damaged: ";
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string told;  // the start of the problem; empty: no save at all
+    } cases[] = {
+        {"its tag alone", cutAt(tag), "the saved game ends after " + std::to_string(tag) + cutShort},
+        {"1,000 bytes", cutAt(1000), "the saved game ends after 1000" + cutShort},
+        {"2,000 bytes", cutAt(2000), "the saved game ends after 2000" + cutShort},
+        {"one byte short", cutAt(whole.size() - 1), "the saved game ends after " + std::to_string(whole.size() - 1) + cutShort},
+        {"the title's length past the file", flipped(titleLengthHigh, 0x10), damaged + "string length larger"},
+        {"a class name", flipped(static_cast<size_t>(named - whole.begin()) + 3, 0x20), damaged},
+        {"the tag", flipped(2, 0x01), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(root / "bad.sav", c.bytes);
+        GameData caller;
+        EXPECT_EQ(caller.LoadGame((root / "bad.sav").string(), 1), nullptr);
+        const std::string& problem = GameData::LastScenarioProblem();
+        if (c.told.empty())
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_EQ(problem.rfind(c.told, 0), 0u) << problem;
+        if (c.bytes.size() == whole.size()) {
+            EXPECT_EQ(problem.find("cut short"), std::string::npos) << problem;
+        }
+    }
 }
 
 TEST_F(SaveFileTest, NestedGameRecordIsRefused)

@@ -89,6 +89,85 @@ TEST(TableShape, ManyRowsOfAnotherWidthAreToldTenAndCounted)
                                  "header's 2");
 }
 
+// A cell a reader takes as a whole number is one, in any table: what atoi
+// would read as another number ("1x0" as 1, past the 32-bit range as its
+// end) is told by table, line and column. Blanks around the number, a sign,
+// leading zeros and an empty cell (read as 0 by design) pass.
+TEST(TableShape, CellsReadAsWholeNumbersHoldOne)
+{
+    struct Case {
+        const char* table;
+        const char* text;
+        std::vector<std::string> numbers;
+    };
+    const std::string tactics = "Table Scenarios/Tactics.csv, line 3, column \"Cost_Money\": ";
+    const std::string scenario = "Table Scenarios/S/Scenario.csv, line 2, column \"MaxDays\": ";
+    const std::string groups = "Table groups.csv, line 2, column \"Money\": ";
+    const Case cases[] = {
+        {"Scenarios\\S\\..\\Tactics.csv", "Name,Cost_Money\nA,20\nArrest,1x0\nB, -7 \nC,\n",
+         {tactics + "\"1x0\" is not a whole number"}},
+        {"Scenarios/S/Scenario.csv", "Scenario Name,MaxDays\nS,99999999999\n",
+         {scenario + "\"99999999999\" is outside the numbers the game holds (2147483647 is the largest)"}},
+        {"Scenarios/S/Scenario.csv", "Scenario Name,MaxDays\nS,2147483647\n", {}},
+        {"Scenarios/S/Scenario.csv", "Scenario Name,MaxDays\nS,+0002147483647\n", {}},
+        {"Scenarios/S/Scenario.csv", "Scenario Name,MaxDays\nS,2147483648\n",
+         {scenario + "\"2147483648\" is outside the numbers the game holds (2147483647 is the largest)"}},
+        {"groups.csv", "Name,Money\nG,-2147483648\n", {}},
+        {"groups.csv", "Name,Money\nG,-2147483649\n",
+         {groups + "\"-2147483649\" is outside the numbers the game holds (-2147483648 is the least)"}},
+        {"groups.csv", "Name,Money\nG,3.5\n", {groups + "\"3.5\" is not a whole number"}},
+        {"groups.csv", "Name,Money\nG,-\n", {groups + "\"-\" is not a whole number"}},
+        {"groups.csv", "Name,Money\nG,1 2\n", {groups + "\"1 2\" is not a whole number"}},
+        // A row of another width is told as such: its cells stand in other
+        // columns than their header's.
+        {"groups.csv", "Name,Notes,Money\nG,x,1x0\nH,1x0\n", {groups + "\"1x0\" is not a whole number"}},
+        // The attitude table's cells, read by place.
+        {"Scenarios/S/CultAttTable.csv", ",Male,Female\nMale,1,x\nFemale,0,1\n",
+         {"Table Scenarios/S/CultAttTable.csv, line 2, column \"Female\": \"x\" is not a whole number"}},
+        // A text column, and a table the game does not read by name.
+        {"groups.csv", "Name,Notes\nG,1x0\n", {}},
+        {"Other.csv", "Name,Money\nG,1x0\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ": " + c.text);
+        CsvTable table;
+        ASSERT_TRUE(table.Parse(c.text));
+        const model::TableShapeProblems found = model::CheckTableShape(table, model::ShownTableName(c.table));
+        EXPECT_EQ(found.numbers, c.numbers);
+    }
+}
+
+// A second row under a name an earlier row holds is told once, in every
+// table the game finds its rows by name: with what the game makes of it.
+TEST(TableShape, ARepeatedNameIsToldInEveryTableKeyedByName)
+{
+    struct Case {
+        const char* table;
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"groups.csv", "Name,Money\nA,1\nB,2\nA,3\n\n,4\n,5\n",
+         {"Table groups.csv, line 4: \"A\" is the name of line 2 too; the game finds only the first"}},
+        {"characters.csv", "Name,Age\nAnna,1\nAnna,2\nAnna,3\n",
+         {"Table characters.csv, line 3: \"Anna\" is the name of line 2 too; the game finds only the first",
+          "Table characters.csv, line 4: \"Anna\" is the name of line 2 too; the game finds only the first"}},
+        {"Tactics.csv", "Name,Cost_Money\nArrest,1\nArrest,2\n",
+         {"Table Tactics.csv, line 3: \"Arrest\" is the name of line 2 too; the later row's values win"}},
+        // Found by the first cell, whatever the header calls it.
+        {"GenericMessages.csv", "Key,MessageStub\nNOMONEY,a\nNOMONEY,b\n",
+         {"Table GenericMessages.csv, line 3: \"NOMONEY\" is the name of line 2 too; the game finds only the first"}},
+        {"groups.csv", "Name,Money\nA,1\nB,2\na,3\n", {}},
+        {"Other.csv", "Name,Money\nA,1\nA,2\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ": " + c.text);
+        CsvTable table;
+        ASSERT_TRUE(table.Parse(c.text));
+        EXPECT_EQ(model::CheckTableShape(table, c.table).names, c.names);
+    }
+}
+
 // Every table shipped under data/ has rows as wide as its header, and the
 // game's tables name every column the game reads from them once.
 TEST(TableShape, EveryShippedTableHasItsShape)
@@ -102,12 +181,14 @@ TEST(TableShape, EveryShippedTableHasItsShape)
         ASSERT_TRUE(table.LoadFile(entry.path().c_str()));
         const model::TableShapeProblems found = model::CheckTableShape(table, entry.path().filename().string());
         EXPECT_EQ(found.rows, std::vector<std::string>{});
+        EXPECT_EQ(found.numbers, std::vector<std::string>{});
         // The game reads by name the tables of the scenarios' folder; the
         // engine's own tables (actors, sounds) are read elsewhere.
         if (entry.path().parent_path().filename() != "Scenarios" &&
             entry.path().parent_path().parent_path().filename() != "Scenarios")
             continue;
         EXPECT_EQ(found.header, std::vector<std::string>{});
+        EXPECT_EQ(found.names, std::vector<std::string>{});
         checked += !model::ColumnsReadFrom(entry.path().filename().string()).empty();
     }
     // The sample's scenario tables and the shared rule and message tables.

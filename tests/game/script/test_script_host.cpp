@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,8 +37,8 @@ TEST_F(ScriptHostTest, LoadResultsAndReports)
     const LoadCase cases[] = {
         {"syntax_error.lua", true, 0, "syntax_error.lua:3: unexpected symbol near '%'"},
         {"syntax_error.lua", false, 0, "syntax_error.lua:3:"},
-        {"missing.lua", true, 0, "cannot open Scenarios\\Fixture\\missing.lua"},
-        {"missing.lua", false, 0, "cannot open Scenarios\\Fixture\\missing.lua"},
+        {"missing.lua", true, 0, "cannot open Scenarios\\Fixture\\missing.lua: it is missing"},
+        {"missing.lua", false, 0, "cannot open Scenarios\\Fixture\\missing.lua: it is missing"},
         {"runtime_error.lua", true, 0, "runtime_error.lua:5: failed while loading"},
         {"..\\..\\outside.lua", true, 0, "leaves the scenario folder"},
         {"/etc/passwd", true, 0, "leaves the scenario folder"},
@@ -81,6 +84,45 @@ TEST_F(ScriptHostTest, LoadResultsAndReports)
         EXPECT_EQ(lua_gettop(script.GetState()), 0);
         EXPECT_EQ(GlobalText(script, "escaped"), "nil");
     }
+}
+
+// A script that is no regular file is named as such, as the tables are; the
+// scenario's folder gone (a game saved from a scenario since removed) is
+// told once for all the game's scripts, naming the folder.
+TEST_F(ScriptHostTest, AFileOrFolderThatCannotOpenIsToldWhy)
+{
+    const std::filesystem::path folder = ScriptScratchDir() / "Scenarios" / "Piped";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path fifo = folder / "VLTR.lua";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    game.root = ScriptScratchDir();
+    game.scenarioPath = "Scenarios\\Piped\\";
+    {
+        ScenarioScript script;
+        script.SetGameData(&game);
+        EXPECT_EQ(script.LoadScript("VLTR.lua"), 0);
+        const std::vector<RecordedReport> all = TakeAll();
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_NE(all[1].message.find("cannot open Scenarios\\Piped\\VLTR.lua: it is not a regular file"),
+                  std::string::npos)
+            << all[1].message;
+    }
+    std::filesystem::remove_all(folder);
+
+    game.scenarioPath = "Scenarios\\Gone\\";
+    for (const char* name : {"VLTR.lua", "vc1.lua", "objective.lua"}) {
+        SCOPED_TRACE(name);
+        ScenarioScript script;
+        script.SetGameData(&game);
+        EXPECT_EQ(script.LoadScript(name), 0);
+    }
+    const std::vector<RecordedReport> all = TakeAll();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NE(all[1].message.find("cannot open Scenarios\\Gone\\VLTR.lua: the scenario's folder Scenarios\\Gone\\ "
+                                  "is missing, so none of its scripts opens"),
+              std::string::npos)
+        << all[1].message;
 }
 
 TEST_F(ScriptHostTest, FailedLoadKeepsWhatTheFileDefinedBeforeItsError)

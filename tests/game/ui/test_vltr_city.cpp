@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/TestPaths.h"
@@ -84,6 +86,41 @@ TEST(VltrCity, AScenarioThatCannotBeShownEndsWithItsReason)
         fakes::ScopedWorkFolder work;
         fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--data", SampleData(),
                                  "--show-city", c.scenario, "--frames", "5"},
+                                work.Path());
+        EXPECT_NE(vltr.Wait(), 0) << vltr.Err();
+        EXPECT_NE(vltr.Err().find(c.reason), std::string::npos) << vltr.Err();
+    }
+}
+
+// A city that cannot be shown is named with its layout and why: a layout
+// that does not read is refused as the game refuses it, a missing one said
+// to be missing.
+TEST(VltrCity, ACityWithoutItsLayoutIsNamedWithWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"layout cut to half",
+         [](const std::filesystem::path& layout) {
+             const std::uintmax_t size = std::filesystem::file_size(layout);
+             std::filesystem::resize_file(layout, size / 2);
+         },
+         "the scenario Sample cannot start: the city \"Vellamar\": its layout Vellamar.lay is not a city layout, or "
+         "a damaged one"},
+        {"layout missing", [](const std::filesystem::path& layout) { std::filesystem::remove(layout); },
+         "the scenario Sample has no city that loads: the city \"Vellamar\": its layout "
+         "Scenarios/Sample/Vellamar.lay is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::ScopedWorkFolder work;
+        const std::string data = SampleDataWithoutCrowds(work.Path());
+        c.change(std::filesystem::path(data) / "Scenarios" / "Sample" / "Vellamar.lay");
+        fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--data", data, "--show-city",
+                                 "Sample", "--frames", "5"},
                                 work.Path());
         EXPECT_NE(vltr.Wait(), 0) << vltr.Err();
         EXPECT_NE(vltr.Err().find(c.reason), std::string::npos) << vltr.Err();

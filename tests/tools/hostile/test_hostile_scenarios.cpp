@@ -396,6 +396,106 @@ TEST_F(HostileScenarios, LayoutsOutsideTheScenarioFolderAreRefusedByName)
     }
 }
 
+// A layout that is there but does not read as one (cut short, NUL bytes,
+// empty, random bytes) is refused by the model runner by name, on its error
+// stream and in its log, rather than played as a city whose buildings have
+// no place; the editor names it too and keeps the city, to be linked again.
+TEST_F(HostileScenarios, ADamagedLayoutIsRefusedByName)
+{
+    const std::string whole = ReadFile(folder / "Vellamar.lay");
+    ASSERT_GT(whole.size(), 100u);
+    std::string noise(whole.size(), '\0');
+    uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string damaged = "is not a city layout, or a damaged one";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"cut to half", whole.substr(0, whole.size() / 2), damaged},
+        {"empty", "", damaged},
+        {"random bytes", noise, damaged},
+        // Zeros read as a grid of no cell: no city either.
+        {"NUL bytes", std::string(whole.size(), '\0'), "holds no cell, so it is no city layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "Vellamar.lay", std::ios::binary | std::ios::trunc) << c.bytes;
+        fs::remove(work / "defaultlog.html");
+        const std::string why = "its layout Vellamar.lay " + c.why;
+        ExpectRefused(Simulator(), "vltrsim: the game cannot start: the city \"Vellamar\": " + why + "\n");
+        EXPECT_NE(ReadFile(work / "defaultlog.html").find(why), std::string::npos);
+        if (c.why != damaged)
+            continue;
+        const ProgramRun editor = RunProgram(
+            {VLTR_PLOTFORGE, "--headless", "--data", (work / "data").string(), (folder / "Scenario.csv").string()},
+            work);
+        EXPECT_FALSE(editor.timedOut);
+        EXPECT_NE(editor.err.find("The city Vellamar: its layout file Vellamar.lay " + damaged + "."),
+                  std::string::npos)
+            << editor.err;
+    }
+}
+
+// A script that does not load is told in words that fit what happens: the
+// report says the game disables it, the model runner says it ends the run
+// instead; a pipe is no regular file; a saved game whose scenario folder is
+// gone says so once, not once a script.
+TEST_F(HostileScenarios, ScriptsThatDoNotLoadAreToldWhy)
+{
+    const std::string ends = "vltrsim: the game would play on with a script that does not load disabled; this run "
+                             "ends here\n";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"a syntax error", [](const fs::path& f) { std::ofstream(f / "VLTR.lua", std::ios::app) << "\n%%%\n"; },
+         {"Script will be disabled.", "vltrsim: bad script: Scenarios\\Bad\\VLTR.lua did not load\n", ends}},
+        {"a pipe",
+         [](const fs::path& f) {
+             fs::remove(f / "VLTR.lua");
+             ASSERT_EQ(::mkfifo((f / "VLTR.lua").c_str(), 0600), 0);
+         },
+         {"cannot open Scenarios\\Bad\\VLTR.lua: it is not a regular file", ends}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.make(folder);
+        const ProgramRun run = Simulator();
+        ExpectRefused(run, c.told.back());
+        for (const std::string& text : c.told)
+            EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+    }
+
+    TearDown();
+    SetUp();
+    const fs::path saved = work / "bad.sav";
+    const ProgramRun save = RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad",
+                                        "--days", "1", "--save", saved.string()},
+                                       work);
+    ASSERT_TRUE(WIFEXITED(save.status) && WEXITSTATUS(save.status) == 0) << save.err;
+    fs::remove_all(folder);
+    const ProgramRun run = RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--load", saved.string()}, work);
+    ExpectRefused(run, "vltrsim: bad script: the scenario's folder Scenarios\\Bad\\ is missing, so none of its "
+                       "scripts loads\n");
+    // The runner's list of the load's reports: one names the folder.
+    size_t told = 0;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        told += line.rfind("  ", 0) == 0 && line.find("cannot open") != std::string::npos;
+    EXPECT_EQ(told, 1u) << run.err;
+    EXPECT_NE(run.err.find("the scenario's folder Scenarios\\Bad\\ is missing, so none of its scripts opens"),
+              std::string::npos)
+        << run.err;
+}
+
 // A save cut short leaves its temporary file; the next save removes it.
 TEST_F(HostileScenarios, ASaveRemovesTheTemporaryOfOneCutShort)
 {

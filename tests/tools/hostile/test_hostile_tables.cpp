@@ -171,6 +171,90 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
     }
 }
 
+// Numbers are read by one rule in every table: a cell a reader takes as a
+// whole number that holds none, or one past the game's 32-bit numbers, is
+// refused by both programs naming its table, line and column, as a start
+// year of "20x1" is; a row repeating an earlier row's name is told and the
+// scenario plays.
+TEST_F(HostileTables, NumbersAndRepeatedNamesAreToldInEveryTable)
+{
+    const struct Case {
+        const char* name;
+        const char* table;
+        std::function<void(std::vector<std::string>&)> damage;
+        std::string message;
+        bool refused;
+    } cases[] = {
+        {"Arrest's Cost_Money 1x0", "../Tactics.csv",
+         [](std::vector<std::string>& t) {
+             std::vector<std::string> cells = Cells(t[1]);
+             ASSERT_EQ(cells[0], "Arrest");
+             cells[2] = "1x0";
+             t[1] = Line(cells);
+         },
+         "Table Scenarios/Tactics.csv, line 2, column \"Cost_Money\": \"1x0\" is not a whole number", true},
+        {"MaxDays 99999999999", "Scenario.csv",
+         [](std::vector<std::string>& t) {
+             std::vector<std::string> cells = Cells(t[1]);
+             cells[4] = "99999999999";
+             t[1] = Line(cells);
+         },
+         "Table Scenarios/Bad/Scenario.csv, line 2, column \"MaxDays\": \"99999999999\" is outside the numbers "
+         "the game holds (2147483647 is the largest)",
+         true},
+        {"a group's Money 12.5", "groups.csv",
+         [](std::vector<std::string>& t) {
+             std::vector<std::string> cells = Cells(t[2]);
+             cells[13] = "12.5";
+             t[2] = Line(cells);
+         },
+         "Table Scenarios/Bad/groups.csv, line 3, column \"Money\": \"12.5\" is not a whole number", true},
+        {"a character's preference for Taxes 5x", "characters.csv",
+         [](std::vector<std::string>& t) {
+             std::vector<std::string> cells = Cells(t[1]);
+             ASSERT_EQ(Cells(t[0])[29], "Taxes");
+             cells[29] = "5x";
+             t[1] = Line(cells);
+         },
+         "Table Scenarios/Bad/characters.csv, line 2, column \"Taxes\": \"5x\" is not a whole number", true},
+        {"a repeated groups.csv row", "groups.csv",
+         [](std::vector<std::string>& t) {
+             std::vector<std::string> cells = Cells(t[1]);
+             cells[4].clear();  // a character leads one group only
+             t.push_back(Line(cells));
+         },
+         "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<std::string> table = Table(c.table);
+        c.damage(table);
+        Write(c.table, table);
+        std::string message = c.message;
+        if (message.empty())
+            message = "Table Scenarios/Bad/groups.csv, line " + std::to_string(table.size()) + ": \"" +
+                      Cells(table[1])[0] + "\" is the name of line 2 too; the game finds only the first";
+
+        const ProgramRun sim = Simulator();
+        EXPECT_FALSE(sim.timedOut);
+        EXPECT_TRUE(Exited(sim, c.refused)) << sim.status << "\n" << sim.err;
+        if (c.refused)
+            EXPECT_NE(sim.err.find("vltrsim: bad table: " + message + "\n"), std::string::npos) << sim.err;
+        else
+            EXPECT_NE(sim.err.find(message), std::string::npos) << sim.err;
+
+        const ProgramRun editor = Editor(true);
+        EXPECT_FALSE(editor.timedOut);
+        EXPECT_TRUE(Exited(editor, c.refused)) << editor.status << "\n" << editor.err;
+        if (c.refused)
+            EXPECT_NE(editor.err.find("Can't open Scenario.csv: " + message + "."), std::string::npos) << editor.err;
+        else
+            EXPECT_NE(editor.out.find("\t" + message + "\n"), std::string::npos) << editor.out;
+    }
+}
+
 // 100,000 rows are refused at the first row past the cap, before they take
 // memory or time; a table at the cap is read and played.
 TEST_F(HostileTables, RowsPastTheCapAreRefusedSoonAndWithinMemory)
