@@ -88,7 +88,7 @@ fetch() {
   if ! apt-get "${opts[@]}" update >"$apt/log" 2>&1 ||
      ! (cd "$apt/files" && apt-get "${opts[@]}" source --download-only "$package=$version") >>"$apt/log" 2>&1; then
     cat "$apt/log" >&2
-    fail "apt could not fetch the source package from the system's sources ($(cd "$apt/parts" && cat -- * | grep -c . || true) source lines in $apt/parts): is the network up, and does a Debian bookworm entry list it?"
+    fail "apt could not fetch the source package through the system's own Debian entries (as source entries in $apt/parts): is the network up, and does an entry for Debian bookworm list it?"
   fi
   (cd "$apt/files" && sha256sum --check --strict "$sums" >&2) ||
     fail "the files fetched differ from the checksums in $sums"
