@@ -85,8 +85,10 @@ fetch() {
   # As root apt would download as the user _apt, who may not enter WORK.
   [ "$(id -u)" != 0 ] || opts+=(-o "APT::Sandbox::User=root")
   echo "$package $version: fetching Debian's source package into $cache" >&2
-  if ! apt-get "${opts[@]}" update >"$apt/log" 2>&1 ||
-     ! (cd "$apt/files" && apt-get "${opts[@]}" source --download-only "$package=$version") >>"$apt/log" 2>&1; then
+  # An entry without sources (another vendor's) fails the update but not
+  # the fetch, which only needs Debian's.
+  apt-get "${opts[@]}" update >"$apt/log" 2>&1 || true
+  if ! (cd "$apt/files" && apt-get "${opts[@]}" source --download-only "$package=$version") >>"$apt/log" 2>&1; then
     cat "$apt/log" >&2
     fail "apt could not fetch the source package through the system's own Debian entries (as source entries in $apt/parts): is the network up, and does an entry for Debian bookworm list it?"
   fi
