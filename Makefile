@@ -176,6 +176,10 @@ fuzz: deps
 clean:
 	rm -rf build
 
+# The script interpreter is unpacked from Debian's source package (lua/):
+# its debian tarball is xz-compressed, and its patches and ours are applied.
+PACKAGES += xz-utils patch
+
 # The cell-font tool needs FreeType; the shipped font is made from DejaVu Sans.
 PACKAGES += libfreetype-dev fonts-dejavu-core
 

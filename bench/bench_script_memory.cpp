@@ -7,7 +7,7 @@
 // Two kinds of strings: ones that differ all along their length, and one
 // kilobyte with the string's number appended, whose hashes collided in the
 // interpreter's string table while its hash of a long string sampled every
-// 33rd byte (our build hashes every byte: third_party/lua).
+// 33rd byte (our build hashes every byte: lua/hash-every-char.patch).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -7,7 +7,11 @@ without blocking, read with a cap, confined to its folder. This check looks
 through the sources (tests, benchmarks and fuzzers left out) for the calls
 that open a file by name -- std::ifstream, std::fstream, fopen, freopen,
 fdopen, open, openat, sf_open -- and fails on any that is not listed below
-with the reason it may open a file itself.
+with the reason it may open a file itself. The script interpreter is
+Debian's, unpacked in the build folder, and not looked at: scripts get none
+of its file functions (their loadfile and dofile are the script host's, no
+io or package library is opened), and the programs load scripts through
+the reader.
 
     check_file_reads.py [ROOT]     check the sources under ROOT (default: .)
     check_file_reads.py --self-test
@@ -49,13 +53,6 @@ ALLOWED = [
     ("game/model/MessageTagCheck.cpp", "std::fopen(file.c_str(), \"wb\")", "a report written"),
     ("platform/d3d9/PngFile.cpp", "::fdopen(fd, \"wb\")", "a picture written"),
     ("Code/Common/NationalMap/CVectorMapRoutes.cpp", "RouteSearch open(", "a route search named open, no file"),
-    # The script interpreter's own file functions: scripts get none of them
-    # (their loadfile and dofile are the script host's, no io or package
-    # library is opened), and the programs load scripts through the reader.
-    ("third_party/lua/src/lauxlib.c", "lf.f = fopen(filename, \"r\")", "the interpreter's loadfile, never called"),
-    ("third_party/lua/src/lauxlib.c", "lf.f = freopen(filename, \"rb\", lf.f)", "the interpreter's loadfile, never called"),
-    ("third_party/lua/src/liolib.c", "fopen(filename, ", "the io library, not opened for scripts"),
-    ("third_party/lua/src/loadlib.c", "fopen(filename, \"r\")", "the package library, not opened for scripts"),
 ]
 
 

@@ -222,8 +222,7 @@ TEST_F(CityScenesTest, ATacticsSceneIsQueuedPlayedAndDeleted)
 
 TEST_F(CityScenesTest, TheRegimesAssemblyPlaysItsRallyAtTheCouncilPalace)
 {
-    if (!m_pEngineRoot)
-        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    ASSERT_TRUE(m_pEngineRoot) << "the sample's own city, needed for its speaker's marker, is missing";
     std::unique_ptr<GameData> game = StartSample();
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(GetCities().size(), 1u);
@@ -265,8 +264,7 @@ TEST_F(CityScenesTest, TheRegimesAssemblyPlaysItsRallyAtTheCouncilPalace)
 
 TEST_F(CityScenesTest, TheDemonstrationPlaysItsRallyAndVigilAtLibertySquare)
 {
-    if (!m_pEngineRoot)
-        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    ASSERT_TRUE(m_pEngineRoot) << "the sample's own city, needed for its speaker's marker, is missing";
     std::unique_ptr<GameData> game = StartSample();
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(GetCities().size(), 1u);
@@ -314,8 +312,7 @@ TEST_F(CityScenesTest, TheDemonstrationPlaysItsRallyAndVigilAtLibertySquare)
 
 TEST_F(CityScenesTest, TheConcertPlaysThenItsAftermathUnderOneSource)
 {
-    if (!m_pEngineRoot)
-        GTEST_SKIP() << "the sample's own city is needed for its stage marker";
+    ASSERT_TRUE(m_pEngineRoot) << "the sample's own city, needed for its stage marker, is missing";
     std::unique_ptr<GameData> game = StartSample();
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(GetCities().size(), 1u);
@@ -409,8 +406,7 @@ TEST_F(CityScenesTest, AnAftermathWhosePlaceCannotBeCopiedIsDiscarded)
 
 TEST_F(CityScenesTest, TheDemonstrationsAftermathFollowsItsProtest)
 {
-    if (!m_pEngineRoot)
-        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    ASSERT_TRUE(m_pEngineRoot) << "the sample's own city, needed for its speaker's marker, is missing";
     std::unique_ptr<GameData> game = StartSample();
     ASSERT_NE(game, nullptr);
     CCity* city = GetCities()[0];

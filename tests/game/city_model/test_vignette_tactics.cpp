@@ -62,8 +62,8 @@ protected:
         platform::SetClock(&m_kClock);
         AppTimerHP::ForgetFrequency();
         m_kRoot = fs::path(VLTR_SOURCE_DIR) / "data";
-        if (!fs::exists(m_kRoot / "Scenarios" / "Sample" / "Vellamar.lay"))
-            GTEST_SKIP() << "the sample's own city is needed";
+        ASSERT_TRUE(fs::exists(m_kRoot / "Scenarios" / "Sample" / "Vellamar.lay"))
+            << "the sample's own city is missing";
         m_pEngineRoot = std::make_unique<ScopedEngineDataRoot>(m_kRoot);
         CTileLibrary::Get().Clear();
         ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));

@@ -83,8 +83,7 @@ protected:
         // The gestures end in the application's close request; without one
         // that posts WM_CLOSE there is nothing to see.
         m_app->RequestClose();
-        if (!Closed())
-            GTEST_SKIP() << "the application's close request posts nothing";
+        ASSERT_TRUE(Closed()) << "the application's close request posts nothing";
     }
     bool Closed()
     {

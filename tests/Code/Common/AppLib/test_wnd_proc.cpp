@@ -168,10 +168,9 @@ TEST_F(WndProcTest, F2TogglesFullScreen)
 {
     // The toggle itself is the application's; probe that it flips.
     m_app->ToggleFullscreen();
-    bool flips = m_app->m_bFullscreen;
+    const bool flips = m_app->m_bFullscreen;
     m_app->ToggleFullscreen();
-    if (!flips)
-        GTEST_SKIP() << "the application's full-screen toggle does nothing";
+    ASSERT_TRUE(flips) << "the application's full-screen toggle does nothing";
     Log().clear();
     NiApplication::ms_bActive = true;
     EXPECT_EQ(Send(WM_KEYDOWN, VK_F2, 0), 0);
@@ -209,8 +208,7 @@ protected:
         AppCursor::UseSystemCursor = 0;
         bool registered = AppCursor::GetCurrent() != nullptr;
         Log().clear();
-        if (!registered)
-            GTEST_SKIP() << "the cursor registry keeps nothing";
+        ASSERT_TRUE(registered) << "the cursor registry keeps nothing";
     }
     void TearDown() override
     {
