@@ -130,6 +130,8 @@ CASES = [
     ("no victory condition table", remove(os.path.join(SAMPLE, "VictoryConditions.csv")),
      ["VictoryConditions.csv"], False),
     ("a city layout that is missing", remove(os.path.join(SAMPLE, "Vellamar.lay")), ["Vellamar.lay"], False),
+    ("a building picture that is not shipped", set_cell("Buildings.csv", "ImageFilename", "UI_BLDG_NOWHERE.tga"),
+     ["Buildings.csv", "UI_BLDG_NOWHERE.tga"], False),
 ]
 
 
