@@ -152,7 +152,15 @@ bool EvaluationScreen::CreateLayout()
     }
     WriteRecord(*game);
     Refresh();
-    return Show();
+    if (!Show())
+        return false;
+    // The keys start on Main Menu, its frame shown, and Return (or the
+    // keypad's Enter) presses it as the screen's default button.
+    if (gbuiBasicControl* menu = m_layout.GetControlById(kMenuId)) {
+        menu->SetState(menu->m_state | GBUI_STATE_DEFAULT, false);
+        menu->Activate();
+    }
+    return true;
 }
 
 void EvaluationScreen::HideAndDelete()

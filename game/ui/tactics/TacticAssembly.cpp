@@ -123,6 +123,17 @@ void SetTacticText(gbuiBasicControl& control, const std::string& name, const std
     control.m_toolTipText = cut ? whole.c_str() : "";
 }
 
+// The target's name as the strip shows it (a short name, or cut at its
+// box's edge with "..."), the whole name in its tooltip when it differs.
+void SetTargetName(gbuiBasicControl* control, const std::string& shown, const std::string& whole)
+{
+    if (!control)
+        return;
+    CutAtWord(*control, shown, [control] { return TextFitsWidth(*control); }, false);
+    const std::string text = control->GetText() ? control->GetText() : "";
+    control->m_toolTipText = text == whole ? "" : whole.c_str();
+}
+
 const char* AssemblyTooltip(int32_t id)
 {
     switch (id) {
@@ -337,12 +348,15 @@ int32_t TacticAssembly::TotalDays(const GameData& game)
     } else if (game.ActiveAlliance) {
         leader = game.ActiveAlliance->Leader;
     }
-    int32_t lead = r.numDaysDelay;
-    if (tactic && leader)
-        lead = std::max(lead, tactic->GetPersuasionDays(leader));
-    int32_t days = tactics::AddDays(lead, r.numDaysTravel);
-    if (actor)
-        days = tactics::AddDays(days, actor->GetTotalTacticDays());
+    const int32_t persuasion = tactic && leader ? tactic->GetPersuasionDays(leader) : 0;
+    // With an actor, the day the actor's queue would plan it to end, as the
+    // selector and the queue show it.
+    if (actor) {
+        const Character::PlannedDays planned =
+            actor->PlanNewTactic(r.numDaysDelay, persuasion, r.numDaysTravel, r.numDaysPrep, r.numDaysExecution);
+        return tactics::AddDays(planned.end, -game.DayCount);
+    }
+    int32_t days = tactics::AddDays(std::max(r.numDaysDelay, persuasion), r.numDaysTravel);
     days = tactics::AddDays(days, r.numDaysPrep);
     return tactics::AddDays(days, r.numDaysExecution);
 }
@@ -411,8 +425,8 @@ void TacticAssembly::RefreshTarget()
             m_targetPortrait->Refresh(false);
             SetShown(portraitMain, true);
         }
-        SetControlText(prompt, "");
-        SetControlText(name, r.targetCharacter->Name);
+        SetTargetName(prompt, "", "");
+        SetTargetName(name, r.targetCharacter->Name, r.targetCharacter->Name);
         SetShown(picture, false);
         if (frame && m_targetPortrait && m_targetPortrait->selection) {
             frame->SetParent(m_targetPortrait->selection);
@@ -420,16 +434,16 @@ void TacticAssembly::RefreshTarget()
         }
         tested = r.targetCharacter;
     } else if (r.targetGroup) {
-        SetControlText(prompt, "");
-        SetControlText(name, r.targetGroup->ShortName);
+        SetTargetName(prompt, "", "");
+        SetTargetName(name, r.targetGroup->ShortName, r.targetGroup->Name);
         setPicture(r.targetGroup->ImageTexture, 0.01375f, 0.0066667f);
         SetShown(frame, false);
         SetShown(portraitMain, false);
         tested = r.targetGroup;
     } else if (r.targetBuilding) {
         SetShown(portraitMain, false);
-        SetControlText(prompt, "");
-        SetControlText(name, r.targetBuilding->ShortName);
+        SetTargetName(prompt, "", "");
+        SetTargetName(name, r.targetBuilding->ShortName, r.targetBuilding->Name);
         if (r.targetBuilding->Category >= 9) {
             setPicture(r.targetBuilding->ImageTexture, 0.01875f, -0.0033333f);
             SetShown(frame, false);
@@ -443,8 +457,8 @@ void TacticAssembly::RefreshTarget()
         tested = r.targetBuilding;
     } else if (r.targetAlliance) {
         SetShown(portraitMain, false);
-        SetControlText(prompt, r.targetAlliance->Name);
-        SetControlText(name, "");
+        SetTargetName(prompt, r.targetAlliance->Name, r.targetAlliance->Name);
+        SetTargetName(name, "", "");
         SetShown(picture, false);
     } else if (r.targetRegion || r.targetNeighborhood || r.targetCity) {
         SetShown(portraitMain, false);
@@ -459,20 +473,20 @@ void TacticAssembly::RefreshTarget()
             place = r.targetCity->Name;
             tested = r.targetCity;
         }
-        SetControlText(prompt, place);
-        SetControlText(name, "");
+        SetTargetName(prompt, place, place);
+        SetTargetName(name, "", "");
         SetShown(picture, false);
     } else {
         SetShown(portraitMain, false);
-        SetControlText(prompt, m_targetPrompt);
-        SetControlText(name, "");
+        SetTargetName(prompt, m_targetPrompt, m_targetPrompt);
+        SetTargetName(name, "", "");
         SetShown(picture, false);
     }
     Tactic* tactic = r.selectedTacticFromMasterList;
     if (tested && tactic && r.selectedCharacter)
         SetShown(warning, !tactic->IsValidTarget(tested, r.selectedCharacter));
     if (tactic && !TacticNeedsTarget(r))
-        SetControlText(prompt, "No target needed for this tactic");
+        SetTargetName(prompt, "No target needed for this tactic", "No target needed for this tactic");
     UpdateSurveyIcon();
 }
 
@@ -610,7 +624,9 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
         tooltip("Selected Character");
     }
     // The tactic's text cut to its box shows whole.
-    const gbuiBasicControl* cut = id == kTacticId ? m_layout.GetControlById(kTacticId) : nullptr;
+    const gbuiBasicControl* cut = id == kTacticId || id == kTargetNameId || id == kTargetPromptId
+                                      ? m_layout.GetControlById(id)
+                                      : nullptr;
     if (cut && cut->GetToolTipText() && *cut->GetToolTipText())
         tooltip(cut->GetToolTipText());
     else if (const char* text = AssemblyTooltip(id))

@@ -12,6 +12,7 @@
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "SavedGames.h"
+#include "TextFit.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -85,6 +86,28 @@ TEST_F(LoadSavedGameTest, AFileThatIsNoSaveIsLeftOut)
     LoadSavedGamePane* pane = Open();
     ASSERT_EQ(List(pane)->GetStringCount(), 1);
     EXPECT_EQ(List(pane)->GetString(0), "good");
+}
+
+// A name as long as a save name may be ends with "..." at its row's edge,
+// whole in the row's tooltip and in the list; a short name is shown whole.
+TEST_F(LoadSavedGameTest, ANameLongerThanItsRowEndsWithDotsAtItsEdge)
+{
+    const std::string longest(251, 'k');
+    WriteTestGame(Saves(), longest + ".sav", 1);
+    WriteTestGame(Saves(), "short.sav", 2);
+    LoadSavedGamePane* pane = Open();
+    gbuiScrollableListOfStrings* list = List(pane);
+    ASSERT_EQ(list->GetStringCount(), 2);
+    EXPECT_EQ(list->GetString(0), longest);
+    const gbuiBasicControl* row = list->GetItem(0);
+    ASSERT_NE(row, nullptr);
+    const std::string shown = row->GetText() ? row->GetText() : "";
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(longest.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+    EXPECT_TRUE(TextFitsWidth(*row));
+    EXPECT_EQ(WholeText(*row), longest);
+    EXPECT_STREQ(list->GetItem(1)->GetText(), "short");
 }
 
 TEST_F(LoadSavedGameTest, HeadersOfAnyLengthAreListedWhole)
