@@ -57,21 +57,7 @@ bool CutAtWord(gbuiBasicControl& control, const std::string& whole, const std::f
             break;
         --low;
     }
-    std::string text = shortened(low);
-    // Not even the first word fits: as many of its letters as do, rather
-    // than the dots alone.
-    if (low == 0) {
-        const size_t first = ends.empty() ? whole.size() : ends.front();
-        for (size_t letters = first > 0 ? first - 1 : 0; letters > 0; --letters) {
-            const std::string part = whole.substr(0, letters) + kEllipsis;
-            control.SetText(part.c_str());
-            if (fits()) {
-                text = part;
-                break;
-            }
-        }
-    }
-    control.SetText(text.c_str());
+    control.SetText(shortened(low).c_str());
     if (tooltip)
         control.m_toolTipText = whole.c_str();
     return true;

@@ -123,13 +123,24 @@ void SetTacticText(gbuiBasicControl& control, const std::string& name, const std
     control.m_toolTipText = cut ? whole.c_str() : "";
 }
 
-// The target's name as the strip shows it (a short name, or cut at its
-// box's edge with "..."), the whole name in its tooltip when it differs.
-void SetTargetName(gbuiBasicControl* control, const std::string& shown, const std::string& whole)
+// The smallest the place's name is written to stay inside its box.
+constexpr float kSmallestPlace = 0.8f;
+
+// The target's name as the strip shows it, the whole name in its tooltip
+// when the strip shows less (a short name, or a name cut). A place's name
+// (`fit`), where the prompt stood, is written smaller to stay inside its
+// box, and cut at a word with "..." where that is not enough: it would run
+// under Submit.
+void SetTargetName(gbuiBasicControl* control, const std::string& shown, const std::string& whole, bool fit)
 {
     if (!control)
         return;
-    CutAtWord(*control, shown, [control] { return TextFitsWidth(*control); }, false);
+    control->SetText(shown.c_str());
+    if (fit) {
+        ShrinkToWidth(*control, kSmallestPlace);
+        if (!TextFitsWidth(*control))
+            CutAtWord(*control, shown, [control] { return TextFitsWidth(*control); }, false);
+    }
     const std::string text = control->GetText() ? control->GetText() : "";
     control->m_toolTipText = text == whole ? "" : whole.c_str();
 }
@@ -425,8 +436,8 @@ void TacticAssembly::RefreshTarget()
             m_targetPortrait->Refresh(false);
             SetShown(portraitMain, true);
         }
-        SetTargetName(prompt, "", "");
-        SetTargetName(name, r.targetCharacter->Name, r.targetCharacter->Name);
+        SetTargetName(prompt, "", "", true);
+        SetTargetName(name, r.targetCharacter->Name, r.targetCharacter->Name, false);
         SetShown(picture, false);
         if (frame && m_targetPortrait && m_targetPortrait->selection) {
             frame->SetParent(m_targetPortrait->selection);
@@ -434,16 +445,16 @@ void TacticAssembly::RefreshTarget()
         }
         tested = r.targetCharacter;
     } else if (r.targetGroup) {
-        SetTargetName(prompt, "", "");
-        SetTargetName(name, r.targetGroup->ShortName, r.targetGroup->Name);
+        SetTargetName(prompt, "", "", true);
+        SetTargetName(name, r.targetGroup->ShortName, r.targetGroup->Name, false);
         setPicture(r.targetGroup->ImageTexture, 0.01375f, 0.0066667f);
         SetShown(frame, false);
         SetShown(portraitMain, false);
         tested = r.targetGroup;
     } else if (r.targetBuilding) {
         SetShown(portraitMain, false);
-        SetTargetName(prompt, "", "");
-        SetTargetName(name, r.targetBuilding->ShortName, r.targetBuilding->Name);
+        SetTargetName(prompt, "", "", true);
+        SetTargetName(name, r.targetBuilding->ShortName, r.targetBuilding->Name, false);
         if (r.targetBuilding->Category >= 9) {
             setPicture(r.targetBuilding->ImageTexture, 0.01875f, -0.0033333f);
             SetShown(frame, false);
@@ -457,8 +468,8 @@ void TacticAssembly::RefreshTarget()
         tested = r.targetBuilding;
     } else if (r.targetAlliance) {
         SetShown(portraitMain, false);
-        SetTargetName(prompt, r.targetAlliance->Name, r.targetAlliance->Name);
-        SetTargetName(name, "", "");
+        SetTargetName(prompt, r.targetAlliance->Name, r.targetAlliance->Name, true);
+        SetTargetName(name, "", "", false);
         SetShown(picture, false);
     } else if (r.targetRegion || r.targetNeighborhood || r.targetCity) {
         SetShown(portraitMain, false);
@@ -473,20 +484,20 @@ void TacticAssembly::RefreshTarget()
             place = r.targetCity->Name;
             tested = r.targetCity;
         }
-        SetTargetName(prompt, place, place);
-        SetTargetName(name, "", "");
+        SetTargetName(prompt, place, place, true);
+        SetTargetName(name, "", "", false);
         SetShown(picture, false);
     } else {
         SetShown(portraitMain, false);
-        SetTargetName(prompt, m_targetPrompt, m_targetPrompt);
-        SetTargetName(name, "", "");
+        SetTargetName(prompt, m_targetPrompt, m_targetPrompt, true);
+        SetTargetName(name, "", "", false);
         SetShown(picture, false);
     }
     Tactic* tactic = r.selectedTacticFromMasterList;
     if (tested && tactic && r.selectedCharacter)
         SetShown(warning, !tactic->IsValidTarget(tested, r.selectedCharacter));
     if (tactic && !TacticNeedsTarget(r))
-        SetTargetName(prompt, "No target needed for this tactic", "No target needed for this tactic");
+        SetTargetName(prompt, "No target needed for this tactic", "No target needed for this tactic", true);
     UpdateSurveyIcon();
 }
 

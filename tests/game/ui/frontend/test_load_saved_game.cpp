@@ -88,26 +88,41 @@ TEST_F(LoadSavedGameTest, AFileThatIsNoSaveIsLeftOut)
     EXPECT_EQ(List(pane)->GetString(0), "good");
 }
 
-// A name as long as a save name may be ends with "..." at its row's edge,
-// whole in the row's tooltip and in the list; a short name is shown whole.
+// Names as long as a save name may be end with "..." at their row's edge,
+// after their last whole word that fits, whole in the row's tooltip and in
+// the list; a short name is shown whole.
 TEST_F(LoadSavedGameTest, ANameLongerThanItsRowEndsWithDotsAtItsEdge)
 {
-    const std::string longest(251, 'k');
-    WriteTestGame(Saves(), longest + ".sav", 1);
-    WriteTestGame(Saves(), "short.sav", 2);
+    const std::string word(251, 'k');
+    std::string words;
+    while (words.size() + 6 <= 251)
+        words += words.empty() ? "Spring" : " march";
+    WriteTestGame(Saves(), word + ".sav", 1);
+    WriteTestGame(Saves(), words + ".sav", 2);
+    WriteTestGame(Saves(), "short.sav", 3);
     LoadSavedGamePane* pane = Open();
     gbuiScrollableListOfStrings* list = List(pane);
-    ASSERT_EQ(list->GetStringCount(), 2);
-    EXPECT_EQ(list->GetString(0), longest);
-    const gbuiBasicControl* row = list->GetItem(0);
-    ASSERT_NE(row, nullptr);
-    const std::string shown = row->GetText() ? row->GetText() : "";
-    ASSERT_GT(shown.size(), 3u);
-    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
-    EXPECT_EQ(longest.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
-    EXPECT_TRUE(TextFitsWidth(*row));
-    EXPECT_EQ(WholeText(*row), longest);
-    EXPECT_STREQ(list->GetItem(1)->GetText(), "short");
+    ASSERT_EQ(list->GetStringCount(), 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        const std::string& whole = list->GetString(r);
+        SCOPED_TRACE(whole);
+        const gbuiBasicControl* row = list->GetItem(r);
+        if (whole == "short") {
+            EXPECT_STREQ(row->GetText(), "short");
+            continue;
+        }
+        EXPECT_TRUE(whole == word || whole == words);
+        ASSERT_NE(row, nullptr);
+        const std::string shown = row->GetText() ? row->GetText() : "";
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        EXPECT_EQ(whole.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+        EXPECT_TRUE(TextFitsWidth(*row)) << shown;
+        EXPECT_EQ(WholeText(*row), whole);
+        if (whole == words) {
+            EXPECT_GT(shown.size(), 6u) << "the first words fit";
+        }
+    }
 }
 
 TEST_F(LoadSavedGameTest, HeadersOfAnyLengthAreListedWhole)

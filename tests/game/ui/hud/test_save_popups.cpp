@@ -132,10 +132,11 @@ TEST_F(SavePopupTest, NamesTheFolderCannotHoldAsTypedAreRefusedInWords)
     EXPECT_EQ(std::string(box.GetText()), "Caf");
     EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kLettersOnly));
     // What the title names is taken: spaces and punctuation too.
-    for (const char c : std::string(" day 3, (rally)-2"))
+    box.SetText("");
+    for (const char c : std::string("Day 3, (rally)-2"))
         box.OnChar(static_cast<unsigned char>(c), 0);
     Save().DispatchEvents();
-    EXPECT_EQ(std::string(box.GetText()), "Caf day 3, (rally)-2");
+    EXPECT_EQ(std::string(box.GetText()), "Day 3, (rally)-2");
     box.SetText("");
     for (int i = 0; i < 300; ++i)
         box.OnChar('k', 0);
