@@ -273,6 +273,9 @@ void EvaluationScreen::Refresh()
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
         bar->SetRange(0.0f, static_cast<float>(LastFirstRow()), true);
         bar->SetThumbSize(static_cast<float>(kRows) / static_cast<float>(std::max(RowCount(), kRows)));
+        // Rows that all fit leave nothing to scroll: the bar looks it and
+        // takes no keys.
+        SetControlEnabled(bar, LastFirstRow() > 0);
     }
     SetControlEnabled(m_layout.GetControlById(kUpId), m_firstRow > 0);
     SetControlEnabled(m_layout.GetControlById(kDownId), m_firstRow < LastFirstRow());

@@ -433,14 +433,15 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     reason->GetTextExtent(reasonW, reasonH);
     EXPECT_GT(reasonH, reasonBox->m_h);
     EXPECT_FLOAT_EQ(reason->m_h, reasonH);
-    // A row's paper, and the row scroll bar's brown thumb in the middle of
-    // its track: all four rows are shown, so the thumb runs the whole track,
-    // and neither arrow can move the page (drawn disabled, darker than the
-    // Main Menu button).
+    // A row's paper, and the row scroll bar's thumb in the middle of its
+    // track: all four rows are shown, so the thumb runs the whole track,
+    // drawn disabled (a dark brown) as the bar has nothing to scroll, and
+    // neither arrow can move the page (drawn disabled, darker than the Main
+    // Menu button).
     EXPECT_TRUE(ui_test::PixelNear(image, 700, 150, 242, 240, 230));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 115, 77, 31));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 165, 115, 77, 31));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 460, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 56, 46, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 165, 56, 46, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 460, 56, 46, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 742, 165, 41, 43, 56));
     EXPECT_TRUE(ui_test::PixelNear(image, 762, 165, 41, 43, 56));
     for (int32_t id : {EvaluationScreen::kUpId, EvaluationScreen::kDownId}) {
