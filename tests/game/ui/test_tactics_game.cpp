@@ -830,6 +830,8 @@ TEST(TacticsGame, TheSelectorTheStripAndTheQueueShowTheSameDays)
         const std::string waitLine = TextOf(selector, TacticSelectorLayout::kDelayDateId);
         EXPECT_EQ(waitLine.rfind(selector.delayDays == 1 ? "more day (thru " : "more days (thru ", 0), 0u) << waitLine;
         const std::string selectorLine = TextOf(selector, TacticSelectorLayout::kExecDateId);
+        const std::string selectorMoney = TextOf(selector, TacticSelectorLayout::kMoneyId);
+        const std::string selectorPeople = TextOf(selector, TacticSelectorLayout::kPeopleId);
         Press(selector, TacticSelectorLayout::kOkId);
         ASSERT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
         const std::string stripText = WholeText(*assembly.GetLayout().GetControlById(TacticAssembly::kTacticId));
@@ -847,6 +849,9 @@ TEST(TacticsGame, TheSelectorTheStripAndTheQueueShowTheSameDays)
         EXPECT_EQ(stripText.substr(stripText.rfind("\n\n ")), strip) << stripText;
         const std::string queueLine = TacticsQueue::FormatDates(*data, queued);
         EXPECT_EQ(queueLine.substr(queueLine.size() - end.Format().size()), end.Format()) << queueLine;
+        // The costs the selector showed are those the queue charges.
+        EXPECT_EQ(selectorMoney, std::to_string(queued.Allocated_Money));
+        EXPECT_EQ(selectorPeople, std::to_string(queued.Allocated_Manpower));
     }
     record.Reset();
 }
