@@ -48,6 +48,16 @@ TACTIC_NAMES = [
     "Destroy Property", "Restrict Movement", "Lift House Arrest",
 ]
 
+# The table columns that name a picture (a file of GUI/Images).
+PICTURE_COLUMNS = {
+    "alliances.csv": ["ImageFilename", "ImageFilenameMedium", "ImageFilenameSmall", "ImageFilenameTiny",
+                      "ImageFilenameGraffiti"],
+    "groups.csv": ["ImageFilename", "ImageFilenameSmall"],
+    "Buildings.csv": ["ImageFilename"],
+    "IMFs.csv": ["ImageFilename"],
+    "characters.csv": ["FACE_FILENAME"],
+}
+
 LABEL_COLUMNS = [f"CULTURAL_LABEL{i}" for i in range(1, 6)]
 SUPPORT_COLUMNS = ["Movement Support Legitimacy", "Movement Support Financial Gain", "Regime Support Legitimacy",
                    "Regime Support Financial Gain"]
@@ -619,6 +629,8 @@ class Checker:
 
         self.check_messages(rel("ScenarioMessages.csv"), t["ScenarioMessages.csv"])
 
+        self.check_pictures(folder, t, rel)
+
         # Scripts: the main script and one script per objective and victory condition.
         self.check_script(folder, "VLTR.lua", ["Start", "LuaMain"], t["ScenarioMessages.csv"].keys())
         for table_name, funcs in [("Objectives.csv", ["Objective", "Reward"]),
@@ -631,6 +643,23 @@ class Checker:
                 if len(script) > 255:
                     self.error(rel(table_name), f'"{row["Description"]}": script name longer than 255 characters')
                 self.check_script(folder, script, funcs, t["ScenarioMessages.csv"].keys(), row["Description"])
+
+    def check_pictures(self, folder, t, rel):
+        """Every picture a table names is shipped: in the scenario's own
+        GUI/Images or the game's, matched without regard to case as the game
+        finds them; one that is not draws nothing where it belongs."""
+        shipped = set()
+        for images in (os.path.join(folder, "GUI", "Images"), os.path.join(self.root, "GUI", "Images")):
+            if os.path.isdir(images):
+                shipped.update(n.lower() for n in os.listdir(images))
+        for table_name, columns in PICTURE_COLUMNS.items():
+            for row in t[table_name].data():
+                for column in columns:
+                    name = row.get(column, "")
+                    self.checked += 1
+                    base = re.split(r"[\\/]+", name)[-1] if name else ""
+                    if base and base.lower() not in shipped:
+                        self.error(rel(table_name), f'"{row["Name"]}": {column} "{name}" is not shipped')
 
     def check_script(self, folder, name, functions, message_tags, record=None):
         path = os.path.join(folder, name)

@@ -165,6 +165,8 @@ CASES = [
     ("a pipe in place of a script", make_pipe(os.path.join(SAMPLE, "VC_WinCapital.lua")),
      ["VC_WinCapital.lua", "not a regular file"], False),
     ("a city layout in a subfolder", layout_in_subfolder, ["Sub/Vellamar.lay lies in a subfolder"], False),
+    ("a building picture that is not shipped", set_cell("Buildings.csv", "ImageFilename", "UI_BLDG_NOWHERE.tga"),
+     ["Buildings.csv", "UI_BLDG_NOWHERE.tga"], False),
 ]
 
 # Faults the tables alone show: the check without the programs names them.

@@ -69,12 +69,19 @@ std::string Describe(const char* what, int error) { return std::string(what) + "
 
 // A folder as a failure names it: one given from the working folder (the
 // game's folders are "./Saves" and the like) without its "./", so a player
-// reads "the folder Saves"; the working folder itself by that name.
-std::string FolderWords(std::string folder)
+// reads "the folder Saves", or "Saves is not a folder" where the name is
+// all; the working folder itself by that name.
+std::string PlainFolderName(std::string folder)
 {
     while (folder.size() > 2 && folder.compare(0, 2, "./") == 0)
         folder.erase(0, 2);
-    return folder == "." ? std::string("the working folder") : "the folder " + folder;
+    return folder == "." ? std::string("the working folder") : folder;
+}
+
+std::string FolderWords(const std::string& folder)
+{
+    const std::string name = PlainFolderName(folder);
+    return name == "the working folder" ? name : "the folder " + name;
 }
 
 void SyncFolder(const std::string& folder)
@@ -136,9 +143,11 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
     if (::lstat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return Fail("not a regular file");
-    } else if (errno != ENOENT) {
+    } else if (errno != ENOENT && errno != ENOTDIR) {
         return FailWithErrno("cannot be reached");
     }
+    // ENOTDIR: a part of the path is a file; the folder's own look below
+    // names it.
     if (::stat(m_folder.c_str(), &st) != 0) {
         // Said with the folder's name: "the folder Saves cannot be made: the
         // disk is read-only" tells a player what to mend.
@@ -148,6 +157,8 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
             errno = error;
             return FailWithErrno(text.c_str());
         };
+        if (errno == ENOTDIR)
+            return Fail(FolderWords(m_folder) + " cannot be reached: a part of it is a file, not a folder");
         if (errno != ENOENT)
             return folderFailed("cannot be reached");
         if (!makeFolder)
@@ -155,7 +166,7 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         if (Injected(g_failFolder) || ::mkdir(m_folder.c_str(), 0777) != 0)
             return folderFailed("cannot be made");
     } else if (!S_ISDIR(st.st_mode)) {
-        return Fail("the folder is not a folder");
+        return Fail(PlainFolderName(m_folder) + " is not a folder");
     }
 
     RemoveStaleTemporaries(m_folder);

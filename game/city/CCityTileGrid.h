@@ -111,11 +111,12 @@ public:
     size_t PickAt(uint32_t x, uint32_t y, std::vector<CityPickHit>& hits);
     // The first hit of PickAt, if any.
     std::optional<CityPickHit> PickFirst(uint32_t x, uint32_t y);
-    // The building the first object picked at the screen point belongs to,
-    // or null (also when the camera makes no ray there): the building one
-    // of whose nodes holds the shape the ray met, wherever that node lies
-    // in the picked object; for an object picked by its bounds or box, the
-    // building whose node is the object or lies inside it.
+    // The building drawn at the screen point, or null (also when the camera
+    // makes no ray there): of the shapes the ray meets in the objects
+    // picked (an object picked by its bounds or box is tried against its
+    // own triangles), the nearest; the building one of whose nodes holds
+    // it, wherever that node lies in its object. A shape of no building
+    // (a plaza, a street, a car) names none.
     CCityTileBldg* PickBuilding(uint32_t x, uint32_t y);
     // The dynamic tree only: the object's entry id (0 when none keeps it),
     // and the object taken out again (null for an id no tree holds).

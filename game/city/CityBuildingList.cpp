@@ -79,16 +79,6 @@ CCityTileBldg* CCityBuildingList::FindByNode(const NiAVObject* node) const
     return it == m_kPickMap.end() ? nullptr : it->second;
 }
 
-CCityTileBldg* CCityBuildingList::FindInside(const NiAVObject* root) const
-{
-    for (const auto& b : m_kBuildings)
-        for (const NiAVObject* node : b->m_kNodes)
-            for (const NiAVObject* at = node ? node->GetParent() : nullptr; at; at = at->GetParent())
-                if (at == root)
-                    return b.get();
-    return nullptr;
-}
-
 void CCityBuildingList::Adopt(std::vector<std::unique_ptr<CCityTileBldg>> buildings)
 {
     Clear();

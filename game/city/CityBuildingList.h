@@ -29,8 +29,6 @@ public:
     // Enters a node of the building for picking.
     void AddNode(CCityTileBldg* building, NiAVObject* node);
     CCityTileBldg* FindByNode(const NiAVObject* node) const;
-    // The first building (in list order) with a node below `root`, or null.
-    CCityTileBldg* FindInside(const NiAVObject* root) const;
 
     // Takes buildings in the order given (a layout's order).
     void Adopt(std::vector<std::unique_ptr<CCityTileBldg>> buildings);

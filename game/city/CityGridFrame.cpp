@@ -15,6 +15,7 @@
 #include "NiRenderer.h"
 #include "NiTexturingProperty.h"
 #include "NiTriShape.h"
+#include "RayPicker.h"
 #include "SceneRenderHelper.h"
 
 namespace {
@@ -234,26 +235,67 @@ std::optional<CityPickHit> CCityTileGrid::PickFirst(uint32_t x, uint32_t y)
     return hits.front();
 }
 
+namespace {
+
+// Whether `shape` lies below `object` (a shape of the object itself, not
+// its box).
+bool IsBelow(const NiAVObject* shape, const NiAVObject* object)
+{
+    for (const NiAVObject* at = shape ? shape->GetParent() : nullptr; at; at = at->GetParent())
+        if (at == object)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
 {
-    const std::optional<CityPickHit> hit = PickFirst(x, y);
-    NiAVObject* object = hit ? m_pkParts->GetEntryObject(hit->handle) : nullptr;
-    if (!object)
+    NiPoint3 origin, direction;
+    if (!CurrentSceneCamera || !CurrentSceneCamera->PixelToRay(x, y, origin, direction))
         return nullptr;
-    // From the shape met up to the picked object: the first node that is a
-    // building's (walls and roof under a building's node). A shape outside
-    // the object (its box) or the object itself tells no more than the
-    // object's bounds.
-    const NiAVObject* shape = hit->shape != object ? hit->shape : nullptr;
-    for (const NiAVObject* at = shape; at; at = at->GetParent()) {
+    std::vector<CityPickHit> hits;
+    if (m_pkParts->PickObjects(origin, direction, hits) == 0)
+        return nullptr;
+    // What is drawn at the point: the nearest shape the ray meets among the
+    // objects picked. An object picked by its bounds or its box (a whole
+    // tile, its plaza and streets with it) is tried again against its own
+    // triangles, so a click beside a building is not the building.
+    RayPicker picker;
+    picker.m_bFrontOnly = false;
+    const NiAVObject* drawn = nullptr;
+    NiAVObject* drawnIn = nullptr;
+    float nearest = 0.0f;
+    for (const CityPickHit& hit : hits) {
+        NiAVObject* object = m_pkParts->GetEntryObject(hit.handle);
+        if (!object)
+            continue;
+        const NiAVObject* shape = nullptr;
+        float distance = hit.distance;
+        if (IsBelow(hit.shape, object)) {
+            shape = hit.shape;
+        } else {
+            picker.SetTarget(object);
+            if (picker.PickObjects(origin, direction) && picker.GetSize() > 0) {
+                shape = picker.GetAt(0)->m_spObject;
+                distance = picker.GetAt(0)->m_fDistance;
+            }
+        }
+        if (shape && (!drawn || distance < nearest)) {
+            drawn = shape;
+            drawnIn = object;
+            nearest = distance;
+        }
+    }
+    picker.SetTarget(nullptr);
+    // The building one of whose nodes holds that shape, up to its object.
+    for (const NiAVObject* at = drawn; at; at = at->GetParent()) {
         if (CCityTileBldg* building = FindBuildingByNode(at))
             return building;
-        if (at == object)
-            return nullptr;
+        if (at == drawnIn)
+            break;
     }
-    if (CCityTileBldg* building = FindBuildingByNode(object))
-        return building;
-    return m_kBuildings.FindInside(object);
+    return nullptr;
 }
 
 uint32_t CCityTileGrid::AttachSceneNode(NiAVObject* object, int32_t pickType)

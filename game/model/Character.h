@@ -94,6 +94,14 @@ public:
     void AddTactic(Tactic* tactic);
     // Days until the current and every queued tactic are done.
     int32_t GetTotalTacticDays() const;
+    // The first and last day (the game's day counts) a tactic of these days
+    // would be planned for if it were queued now, as AddTactic plans it:
+    // what the tactic screens show before it is queued.
+    struct PlannedDays {
+        int32_t start = 0;
+        int32_t end = 0;
+    };
+    PlannedDays PlanNewTactic(int32_t delay, int32_t persuasion, int32_t travel, int32_t prep, int32_t exec) const;
     // Plans the start and end days of the queued tactics again, in order.
     void RescheduleQueue();
     // Ends the current tactic early; it stays current until the day moves it

@@ -332,6 +332,25 @@ void Character::MoveToTacticTarget()
 // ---------------------------------------------------------------------------
 // Tactic queue
 
+Character::PlannedDays Character::PlanNewTactic(int32_t delay, int32_t persuasion, int32_t travel, int32_t prep,
+                                                int32_t exec) const
+{
+    // A scratch tactic carries the days through the queue's own planning.
+    Tactic t;
+    t.DelayDaysLeft = delay;
+    t.PersuasionDaysLeft = std::max(0, Saturate(static_cast<int64_t>(persuasion) - delay));
+    t.TravelDaysLeft = travel;
+    t.PrepDaysLeft = prep;
+    t.DaysLeft = exec;
+    if (!TacticQueue.empty() && TacticQueue.back())
+        Plan(t, TacticQueue.back()->EndingDay, GetTotalTacticDays());
+    else if (CurrentTactic)
+        Plan(t, CurrentTactic->EndingDay, Remaining(*CurrentTactic, 0));
+    else
+        Plan(t, Today(my_GameData), 0);
+    return {t.StartingDay, t.EndingDay};
+}
+
 int32_t Character::GetTotalTacticDays() const
 {
     int64_t r = CurrentTactic ? Remaining(*CurrentTactic, 0) : 0;

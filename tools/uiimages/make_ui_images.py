@@ -64,6 +64,9 @@ TGA files, rows top first.
                           the default face (64 x 64); the portrait's
                           default badge is the movement's 16 x 16 fist,
                           drawn with the alliance symbols
+  GUI/Images/UI_CHP_ACADEMIC_F_YNG_05.tga, UI_CHP_LABOR_M_YNG_03.tga
+                          64 x 64: the faces a recruited woman and man
+                          wear when no other portrait is free
   GUI/Images/org screen elements.tga
                           164 x 225: the organisation screen's character
                           icon cells, the group box background and its
@@ -838,6 +841,9 @@ DATA_PICTURES = {
     os.path.join("Scenarios", "Sample", "Scenario Picture.bmp"): (227, 172, sample_picture, bmp),
     os.path.join("GUI", "Images", "UI_Element_Character_Portraits.tga"): (256, 256, portrait_atlas, tga),
     os.path.join("GUI", "Images", "UI_CHP_ACADEMIC_F_YNG_06.tga"): (64, 64, face((90, 110, 150)), tga),
+    # The faces a recruit wears when no other portrait is free.
+    os.path.join("GUI", "Images", "UI_CHP_ACADEMIC_F_YNG_05.tga"): (64, 64, face((150, 90, 120)), tga),
+    os.path.join("GUI", "Images", "UI_CHP_LABOR_M_YNG_03.tga"): (64, 64, face((70, 120, 80)), tga),
     os.path.join("GUI", "Images", "org screen elements.tga"): (164, 225, org_elements, tga),
 }
 for _band, _colour in ORG_BACKGROUNDS:

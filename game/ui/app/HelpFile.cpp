@@ -46,8 +46,14 @@ HelpOutcome OpenHelpFile(float x, float y)
     }
     if (outcome == HelpOutcome::kOpened)
         return outcome;
-    OutputDebugStringA((std::string("Help: ") + HelpNotice(outcome) + "\n").c_str());
+    // Without an opener the player opens the page by hand: it is named
+    // where it lies, whatever folder the game was started from.
+    std::string text = HelpNotice(outcome);
+    if (outcome == HelpOutcome::kNoOpener)
+        text = "No program to open the help was found (xdg-open). Open " + (here / kHelpFile).string() +
+               " with a browser.";
+    OutputDebugStringA(("Help: " + text + "\n").c_str());
     if (TooltipLayer* notice = GetPaneTooltipLayer())
-        notice->ShowNotice(x, y, HelpNotice(outcome));
+        notice->ShowNotice(x, y, text.c_str());
     return outcome;
 }

@@ -17,5 +17,6 @@ enum class HelpOutcome {
 // pixels) tells the player why and where the file is.
 HelpOutcome OpenHelpFile(float x, float y);
 
-// What the player is told for an outcome; empty for kOpened.
+// What the player is told for an outcome; empty for kOpened. Without an
+// opener the notice names the page by its full path.
 const char* HelpNotice(HelpOutcome outcome);

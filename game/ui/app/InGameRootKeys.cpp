@@ -183,8 +183,10 @@ bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
                 return true;
             if (IClosePrompt* prompt = MenuPrompt(); prompt && prompt->PressCancelInFront(front))
                 return true;
-        } else if (GetCurrentViewIndex() != kVignetteView && m_paneHost &&
-                   !m_paneHost->IsPaneShown(kInGameMenuPane)) {
+        } else if (GetCurrentViewIndex() != kVignetteView && GetCurrentViewIndex() != kEvaluationView &&
+                   m_paneHost && !m_paneHost->IsPaneShown(kInGameMenuPane)) {
+            // Not over a scene, nor over the evaluation: a game that is
+            // over has nothing to resume or save; its Main Menu leads out.
             m_paneHost->ShowPane(true, kInGameMenuPane);
         }
         return CommonScreen::OnKeyDown(virtualKey, keyData);

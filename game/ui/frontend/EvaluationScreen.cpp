@@ -152,7 +152,15 @@ bool EvaluationScreen::CreateLayout()
     }
     WriteRecord(*game);
     Refresh();
-    return Show();
+    if (!Show())
+        return false;
+    // The keys start on Main Menu, its frame shown, and Return (or the
+    // keypad's Enter) presses it as the screen's default button.
+    if (gbuiBasicControl* menu = m_layout.GetControlById(kMenuId)) {
+        menu->SetState(menu->m_state | GBUI_STATE_DEFAULT, false);
+        menu->Activate();
+    }
+    return true;
 }
 
 void EvaluationScreen::HideAndDelete()
@@ -265,6 +273,9 @@ void EvaluationScreen::Refresh()
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
         bar->SetRange(0.0f, static_cast<float>(LastFirstRow()), true);
         bar->SetThumbSize(static_cast<float>(kRows) / static_cast<float>(std::max(RowCount(), kRows)));
+        // Rows that all fit leave nothing to scroll: the bar looks it and
+        // takes no keys.
+        SetControlEnabled(bar, LastFirstRow() > 0);
     }
     SetControlEnabled(m_layout.GetControlById(kUpId), m_firstRow > 0);
     SetControlEnabled(m_layout.GetControlById(kDownId), m_firstRow < LastFirstRow());

@@ -11,12 +11,14 @@
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "Phase.h"
+#include "TextFit.h"
 #include "platform/crt/RegularFile.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiBatch.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
+#include "gbuiStatic.h"
 #include "platform/win32/FileSearch.h"
 #include "platform/win32/Path.h"
 
@@ -181,6 +183,12 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
                 m_pkList->AddString(
                     SavedHeaderStem(e.path.substr(slash == std::string::npos ? 0 : slash + 1)).c_str());
             }
+        }
+        // A name longer than a row ends with "..." at the row's edge, whole
+        // in the row's tooltip; the list keeps it whole.
+        for (int32_t row = 0; row < m_pkList->GetStringCount(); ++row) {
+            if (gbuiStatic* item = m_pkList->GetItem(row))
+                CutToWidth(*item, m_pkList->GetString(row));
         }
         if (!m_entries.empty()) {
             const int32_t row = NewestSavedHeader(m_entries, rules.skipName);

@@ -173,6 +173,9 @@ bool NavPanel::CreateLayout()
         }
         if (gbuiBasicControl* evaluation = m_layout.GetControlById(kEvaluationId))
             evaluation->Hide(false);
+        // A game just loaded shows the length its tactics give, as at the
+        // end of the turn it was saved after, not the root's first day.
+        UpdateTurnLength();
     }
     return Show();
 }

@@ -14,6 +14,7 @@
 #include "GameServices.h"
 #include "PaneHost.h"
 #include "PanelLines.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -179,8 +180,9 @@ void LayoutPopupSaveGame::FillSaveList()
         if (header.ReadFromFile(file.string()) == 0)
             continue;
         m_kSavePaths.push_back(file.string());
+        // A name longer than its row ends with "..." at its edge.
         if (list)
-            list->AddString(file.stem().string().c_str());
+            AddCutString(*list, file.stem().string());
     }
     // The first save is lit, but its name is not the one typed.
     if (list && !m_kSavePaths.empty())

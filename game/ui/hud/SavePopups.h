@@ -19,8 +19,9 @@ public:
     // The title while Save was pressed with no name.
     static constexpr const char* kNoName = "Type a name, then Save";
     static constexpr const char* kExtension = ".sav";
-    // The title while a letter the box cannot take (outside A to Z) was typed.
-    static constexpr const char* kLettersOnly = "Use letters A-Z, 0-9";
+    // The title while a letter the box cannot take (outside A to Z) was
+    // typed: what it does take.
+    static constexpr const char* kLettersOnly = "Use A-Z, 0-9, spaces, punctuation";
     // Event code of a list whose selection changed.
     static constexpr int32_t kSelectionChanged = 25;
 

@@ -123,6 +123,28 @@ void SetTacticText(gbuiBasicControl& control, const std::string& name, const std
     control.m_toolTipText = cut ? whole.c_str() : "";
 }
 
+// The smallest the place's name is written to stay inside its box.
+constexpr float kSmallestPlace = 0.8f;
+
+// The target's name as the strip shows it, the whole name in its tooltip
+// when the strip shows less (a short name, or a name cut). A place's name
+// (`fit`), where the prompt stood, is written smaller to stay inside its
+// box, and cut at a word with "..." where that is not enough: it would run
+// under Submit.
+void SetTargetName(gbuiBasicControl* control, const std::string& shown, const std::string& whole, bool fit)
+{
+    if (!control)
+        return;
+    control->SetText(shown.c_str());
+    if (fit) {
+        ShrinkToWidth(*control, kSmallestPlace);
+        if (!TextFitsWidth(*control))
+            CutAtWord(*control, shown, [control] { return TextFitsWidth(*control); }, false);
+    }
+    const std::string text = control->GetText() ? control->GetText() : "";
+    control->m_toolTipText = text == whole ? "" : whole.c_str();
+}
+
 const char* AssemblyTooltip(int32_t id)
 {
     switch (id) {
@@ -337,12 +359,15 @@ int32_t TacticAssembly::TotalDays(const GameData& game)
     } else if (game.ActiveAlliance) {
         leader = game.ActiveAlliance->Leader;
     }
-    int32_t lead = r.numDaysDelay;
-    if (tactic && leader)
-        lead = std::max(lead, tactic->GetPersuasionDays(leader));
-    int32_t days = tactics::AddDays(lead, r.numDaysTravel);
-    if (actor)
-        days = tactics::AddDays(days, actor->GetTotalTacticDays());
+    const int32_t persuasion = tactic && leader ? tactic->GetPersuasionDays(leader) : 0;
+    // With an actor, the day the actor's queue would plan it to end, as the
+    // selector and the queue show it.
+    if (actor) {
+        const Character::PlannedDays planned =
+            actor->PlanNewTactic(r.numDaysDelay, persuasion, r.numDaysTravel, r.numDaysPrep, r.numDaysExecution);
+        return tactics::AddDays(planned.end, -game.DayCount);
+    }
+    int32_t days = tactics::AddDays(std::max(r.numDaysDelay, persuasion), r.numDaysTravel);
     days = tactics::AddDays(days, r.numDaysPrep);
     return tactics::AddDays(days, r.numDaysExecution);
 }
@@ -411,8 +436,8 @@ void TacticAssembly::RefreshTarget()
             m_targetPortrait->Refresh(false);
             SetShown(portraitMain, true);
         }
-        SetControlText(prompt, "");
-        SetControlText(name, r.targetCharacter->Name);
+        SetTargetName(prompt, "", "", true);
+        SetTargetName(name, r.targetCharacter->Name, r.targetCharacter->Name, false);
         SetShown(picture, false);
         if (frame && m_targetPortrait && m_targetPortrait->selection) {
             frame->SetParent(m_targetPortrait->selection);
@@ -420,16 +445,16 @@ void TacticAssembly::RefreshTarget()
         }
         tested = r.targetCharacter;
     } else if (r.targetGroup) {
-        SetControlText(prompt, "");
-        SetControlText(name, r.targetGroup->ShortName);
+        SetTargetName(prompt, "", "", true);
+        SetTargetName(name, r.targetGroup->ShortName, r.targetGroup->Name, false);
         setPicture(r.targetGroup->ImageTexture, 0.01375f, 0.0066667f);
         SetShown(frame, false);
         SetShown(portraitMain, false);
         tested = r.targetGroup;
     } else if (r.targetBuilding) {
         SetShown(portraitMain, false);
-        SetControlText(prompt, "");
-        SetControlText(name, r.targetBuilding->ShortName);
+        SetTargetName(prompt, "", "", true);
+        SetTargetName(name, r.targetBuilding->ShortName, r.targetBuilding->Name, false);
         if (r.targetBuilding->Category >= 9) {
             setPicture(r.targetBuilding->ImageTexture, 0.01875f, -0.0033333f);
             SetShown(frame, false);
@@ -443,8 +468,8 @@ void TacticAssembly::RefreshTarget()
         tested = r.targetBuilding;
     } else if (r.targetAlliance) {
         SetShown(portraitMain, false);
-        SetControlText(prompt, r.targetAlliance->Name);
-        SetControlText(name, "");
+        SetTargetName(prompt, r.targetAlliance->Name, r.targetAlliance->Name, true);
+        SetTargetName(name, "", "", false);
         SetShown(picture, false);
     } else if (r.targetRegion || r.targetNeighborhood || r.targetCity) {
         SetShown(portraitMain, false);
@@ -459,20 +484,20 @@ void TacticAssembly::RefreshTarget()
             place = r.targetCity->Name;
             tested = r.targetCity;
         }
-        SetControlText(prompt, place);
-        SetControlText(name, "");
+        SetTargetName(prompt, place, place, true);
+        SetTargetName(name, "", "", false);
         SetShown(picture, false);
     } else {
         SetShown(portraitMain, false);
-        SetControlText(prompt, m_targetPrompt);
-        SetControlText(name, "");
+        SetTargetName(prompt, m_targetPrompt, m_targetPrompt, true);
+        SetTargetName(name, "", "", false);
         SetShown(picture, false);
     }
     Tactic* tactic = r.selectedTacticFromMasterList;
     if (tested && tactic && r.selectedCharacter)
         SetShown(warning, !tactic->IsValidTarget(tested, r.selectedCharacter));
     if (tactic && !TacticNeedsTarget(r))
-        SetControlText(prompt, "No target needed for this tactic");
+        SetTargetName(prompt, "No target needed for this tactic", "No target needed for this tactic", true);
     UpdateSurveyIcon();
 }
 
@@ -610,7 +635,9 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
         tooltip("Selected Character");
     }
     // The tactic's text cut to its box shows whole.
-    const gbuiBasicControl* cut = id == kTacticId ? m_layout.GetControlById(kTacticId) : nullptr;
+    const gbuiBasicControl* cut = id == kTacticId || id == kTargetNameId || id == kTargetPromptId
+                                      ? m_layout.GetControlById(id)
+                                      : nullptr;
     if (cut && cut->GetToolTipText() && *cut->GetToolTipText())
         tooltip(cut->GetToolTipText());
     else if (const char* text = AssemblyTooltip(id))

@@ -72,7 +72,8 @@ public:
     // Queues the tactic under construction on its actor; does nothing unless
     // the record is ready.
     void SubmitTactic();
-    // The completion date's day count from today (the leader rule).
+    // The completion date's day count from today: with an actor, the day
+    // its queue would plan the tactic to end.
     static int32_t TotalDays(const GameData& game);
 
     CharacterPortrait* GetActorPortrait() const { return m_actorPortrait.get(); }

@@ -437,15 +437,12 @@ void TacticSelectorLayout::UpdateEstimates()
     setText(kMoneyId, std::to_string(t.numMoney));
     setText(kPeopleId, std::to_string(t.numPeople));
 
-    int32_t total = actor ? actor->GetTotalTacticDays() : 0;
     std::snprintf(line, sizeof line, "- We need %d %s to agree on this tactic.", persuasionDays,
                   persuasionDays == 1 ? "day" : "days");
     setText(kPersuasionId, line);
-    total = std::max(total, persuasionDays);
     if (actor) {
         std::snprintf(line, sizeof line, "- Travel time to the target is %d %s.", travelDays,
                       travelDays == 1 ? "day" : "days");
-        total = tactics::AddDays(total, travelDays);
     } else {
         std::snprintf(line, sizeof line, "- Travel time to the target is ??? days.");
     }
@@ -453,23 +450,32 @@ void TacticSelectorLayout::UpdateEstimates()
 
     setText(kDelayId, std::to_string(delayDays));
     SetControlPressed(m_layout.GetControlById(kDelayMinusId), delayDays <= 0);
-    if (delayDays > persuasionDays)
-        total = tactics::AddDays(total, delayDays - persuasionDays);
-    setDate(kDelayDateId, actor ? "more days (thru " + tactics::DateAhead(total) + ")." : "more days (thru ??? ).");
-
     SetControlPressed(m_layout.GetControlById(kPrepPlusId), prototype->ClampPrepDaysLimit(prepDays + 1) <= prepDays);
     SetControlPressed(m_layout.GetControlById(kPrepMinusId), prepDays <= 0);
     prepDays = prototype->ClampPrepDaysLimit(prepDays);
     setText(kPrepId, std::to_string(prepDays));
-    total = tactics::AddDays(total, prepDays);
-    setDate(kPrepDateId, actor ? "days (thru " + tactics::DateAhead(total) + ")." : "days (thru ??? ).");
-
     SetControlPressed(m_layout.GetControlById(kExecPlusId), prototype->ClampExecDaysLimit(execDays + 1) <= execDays);
     SetControlPressed(m_layout.GetControlById(kExecMinusId), execDays <= 1);
     execDays = prototype->ClampExecDaysLimit(execDays);
     setText(kExecId, std::to_string(execDays));
-    total = tactics::AddDays(total, execDays);
-    setDate(kExecDateId, actor ? "(thru " + tactics::DateAhead(total) + ")." : "(thru ??? ).");
+
+    // The dates are the queue's own: the days the actor's queue would plan
+    // for the tactic, so the strip and the queue show the same ones.
+    const char* more = delayDays == 1 ? "more day" : "more days";
+    if (actor) {
+        const Character::PlannedDays planned =
+            actor->PlanNewTactic(delayDays, persuasionDays, travelDays, prepDays, execDays);
+        const int32_t today = game->DayCount;
+        const int32_t started = tactics::AddDays(planned.start, -today);
+        setDate(kDelayDateId, std::string(more) + " (thru " + tactics::DateAhead(started) + ").");
+        setDate(kPrepDateId, (prepDays == 1 ? "day (thru " : "days (thru ") +
+                                 tactics::DateAhead(tactics::AddDays(started, prepDays)) + ").");
+        setDate(kExecDateId, "(thru " + tactics::DateAhead(tactics::AddDays(planned.end, -today)) + ").");
+    } else {
+        setDate(kDelayDateId, std::string(more) + " (thru ??? ).");
+        setDate(kPrepDateId, prepDays == 1 ? "day (thru ??? )." : "days (thru ??? ).");
+        setDate(kExecDateId, "(thru ??? ).");
+    }
 
     tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), prototype);
 }

@@ -485,6 +485,27 @@ void TacticsQueue::UpdateButtons()
         SetControlEnabled(m_layout.GetControlById(kCopyId), false);
 }
 
+std::string TacticsQueue::CancelTooltip() const
+{
+    const Row* row = SelectedRow();
+    if (!row || row->kind == kQueued)
+        return QueueTooltip(kCancelId);
+    if (row->kind == kCompleted)
+        return "This Tactic has ended.";
+    if (row->kind == kAborted)
+        return "This Tactic was stopped and ends today.";
+    const Tactic& t = *row->tactic;
+    const GameData* game = GameData::GetCurrent();
+    std::string text = "This Tactic is its coordinator's current Tactic, so it is no longer in the queue to cancel";
+    if (game && t.GetStartingDay() > game->DayCount) {
+        sDate start = game->StartDate;
+        start.AddDays(t.GetStartingDay());
+        text += ", though it begins only on " + start.Format();
+    }
+    text += t.bDispersible ? ". Discontinue ends it." : ". It cannot be discontinued: it runs to its end.";
+    return text;
+}
+
 void TacticsQueue::CancelTactic()
 {
     const Row* row = SelectedRow();
@@ -642,7 +663,12 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
             ApplyStatusStates();
         return true;
     }
-    tooltip(QueueTooltip(id));
+    if (id == kCancelId) {
+        const std::string text = CancelTooltip();
+        tooltip(text.c_str());
+    } else {
+        tooltip(QueueTooltip(id));
+    }
     if (code != 1)
         return true;
     switch (id) {

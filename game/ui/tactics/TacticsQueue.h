@@ -122,6 +122,11 @@ public:
 
     const std::vector<Row>& GetRows() const { return m_rows; }
     TacticsQueueView* GetView() const { return m_view; }
+    // What Cancel's tooltip says for the selected row: why it is greyed when
+    // the row is no queued tactic (one already current cannot be taken off
+    // the queue, even before its first day).
+    std::string CancelTooltip() const;
+
     int32_t GetPortraitCount() const { return static_cast<int32_t>(m_portraits.size()); }
     const CharacterPortrait* GetPortrait(int32_t i) const
     {

@@ -180,6 +180,20 @@ TEST_F(AtomicFileTest, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
             AtomicFileWriter::SetFailureForTests(c.step, 0);
             EXPECT_EQ(why, c.said);
         }
+        // A file where the folder should be is named, as the player knows
+        // it, whichever level of the path it is.
+        Put(m_dir / "Saves", "a file");
+        for (const auto& [target, said] :
+             {std::pair{"./Saves/a.sav", "Saves is not a folder"},
+              std::pair{"Saves/a.sav", "Saves is not a folder"},
+              std::pair{"./Saves/HOF/a.hof", "the folder Saves/HOF cannot be reached: a part of it is a file, not a folder"}}) {
+            SCOPED_TRACE(target);
+            std::string why;
+            EXPECT_FALSE(AtomicFileWriter::WriteFile(target, "new", &why, true));
+            EXPECT_EQ(why, said);
+        }
+        EXPECT_EQ(Read(m_dir / "Saves"), "a file");
+        fs::remove(m_dir / "Saves");
         fs::current_path(previous);
     }
     // Not a system failure: no number.

@@ -18,6 +18,7 @@
 #include "FakeRenderer.h"
 #include "NiCamera.h"
 #include "NiTexturingProperty.h"
+#include "NiTriShape.h"
 #include "SceneRenderHelper.h"
 
 using namespace city_test;
@@ -66,6 +67,26 @@ protected:
     NiPointer<fakes::RecordingRenderer> m_spRenderer = new fakes::RecordingRenderer;
     NiPointer<NiCamera> m_spCamera;
 };
+
+// A square drawn across the ray the fixture's camera casts through the
+// middle of the screen (from the origin along +x), `ahead` along it, under
+// `parent`; the whole scene above it brought up to date.
+NiTriShape* SquareOnTheRay(NiNode* parent, float ahead)
+{
+    NiAVObject* top = parent;
+    while (top->GetParent())
+        top = top->GetParent();
+    top->UpdateAtTime(0.0f, false);
+    const NiPoint3 at = parent->GetWorldTranslate();
+    auto* points = new NiPoint3[4]{{ahead - at.x, -5.0f - at.y, -5.0f - at.z},
+                                   {ahead - at.x, 5.0f - at.y, -5.0f - at.z},
+                                   {ahead - at.x, 5.0f - at.y, 5.0f - at.z},
+                                   {ahead - at.x, -5.0f - at.y, 5.0f - at.z}};
+    auto* square = new NiTriShape(4, points, nullptr, nullptr, nullptr, 0, 0, 2, new uint16_t[6]{0, 1, 2, 0, 2, 3});
+    parent->AddChildNode(square);
+    top->UpdateAtTime(0.0f, false);
+    return square;
+}
 
 }  // namespace
 
@@ -248,6 +269,12 @@ TEST_F(CityFrameTest, PickingABuildingGoesThroughItsNodes)
     const uint32_t id = m_kGrid->AddTileInstance("Bank", 0, 0, 0);
     CCityTileInstance& tile = *m_kGrid->FindInstance(id);
     EXPECT_EQ(m_kGrid->PickBuilding(400, 300), nullptr);  // nothing hit
+    // Each object picked by its bounds draws a square where the ray meets it.
+    for (const char* name : {"BankFront", "BankYard"}) {
+        NiNode* node = NiNode::CastIfNode(tile.FindNodeNamed(name));
+        ASSERT_NE(node, nullptr) << name;
+        SquareOnTheRay(node, 10.0f);
+    }
     m_pkParts->m_pkPicked = tile.FindNodeNamed("BankFront");
     EXPECT_EQ(m_kGrid->PickBuilding(400, 300), m_kGrid->GetBuildings().front().get());
     m_pkParts->m_pkPicked = tile.FindNodeNamed("BankYard");
@@ -261,7 +288,9 @@ TEST_F(CityFrameTest, PickingABuildingGoesThroughItsNodes)
 
 // A building whose node lies inside a tile's object is picked by any shape
 // under its node (walls, roof), not by the shapes beside it; an object
-// picked by its bounds alone is the building inside it.
+// picked by its bounds or its box is tried against its own triangles: the
+// building when its walls are drawn where the ray meets the object,
+// nothing when the yard in front of them is, or nothing is drawn there.
 TEST_F(CityFrameTest, PickingFindsTheBuildingThatHoldsTheShapeMet)
 {
     TileSpec spec = ::city_test::Named("Shop");
@@ -287,19 +316,33 @@ TEST_F(CityFrameTest, PickingFindsTheBuildingThatHoldsTheShapeMet)
     CCityTileBldg* building = m_kGrid->RegisterBuilding(id, &data, &tile);
     ASSERT_NE(building, nullptr);
     m_pkParts->m_pkPicked = block;
+    NiPointer<NiTriShape> wall;
+    NiPointer<NiTriShape> ground;
+    enum Drawn { kNothing, kWall, kYardInFront };
     const struct {
+        Drawn drawn;
         NiAVObject* shape;
         CCityTileBldg* picked;
         const char* what;
     } cases[] = {
-        {walls, building, "its walls"},
-        {roof, building, "its roof, two nodes down"},
-        {shop, building, "its own node"},
-        {yard, nullptr, "the yard beside it"},
-        {block, building, "the object around it, by its bounds"},
-        {nullptr, building, "the object, by its bounds alone"},
+        {kWall, walls, building, "its walls"},
+        {kWall, roof, building, "its roof, two nodes down"},
+        {kWall, shop, building, "its own node"},
+        {kWall, yard, nullptr, "the yard beside it"},
+        {kWall, block, building, "the object around it, by its box: its wall drawn there"},
+        {kWall, nullptr, building, "the object, by its bounds alone: its wall drawn there"},
+        {kYardInFront, block, nullptr, "by its box, the yard drawn in front of the wall"},
+        {kYardInFront, nullptr, nullptr, "by its bounds, the yard drawn in front of the wall"},
+        {kNothing, block, nullptr, "by its box, nothing drawn there"},
+        {kNothing, nullptr, nullptr, "by its bounds, nothing drawn there"},
     };
     for (const auto& c : cases) {
+        if (wall)
+            walls->RemoveChildNode(wall);
+        if (ground)
+            yard->RemoveChildNode(ground);
+        wall = c.drawn != kNothing ? SquareOnTheRay(walls, 10.0f) : nullptr;
+        ground = c.drawn == kYardInFront ? SquareOnTheRay(yard, 5.0f) : nullptr;
         m_pkParts->m_pkShape = c.shape;
         EXPECT_EQ(m_kGrid->PickBuilding(400, 300), c.picked) << c.what;
     }

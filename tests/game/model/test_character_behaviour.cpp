@@ -342,9 +342,14 @@ TEST_F(CharacterBehaviour, AddTacticPlansAfterTheWorkAhead)
             queue(s);
         const int32_t aheadEnd = c->TacticQueue.empty() ? (k.currentDaysLeft > 0 ? k.currentEnd : 20)
                                                         : c->TacticQueue.back()->EndingDay;
+        // What the tactic screens show before it is queued: the same days.
+        const Character::PlannedDays planned =
+            c->PlanNewTactic(k.added.delay, k.added.persuasion, k.added.travel, k.added.prep, k.added.exec);
         TestTactic* t = queue(k.added);
         EXPECT_EQ(t->StartingDay, k.start);
         EXPECT_EQ(t->EndingDay, k.end);
+        EXPECT_EQ(planned.start, k.start);
+        EXPECT_EQ(planned.end, k.end);
         EXPECT_EQ(t->EndingDay - t->StartingDay, k.added.prep + k.added.exec);
         EXPECT_GE(t->StartingDay, aheadEnd);
     }

@@ -18,6 +18,7 @@
 #include "NationalMapFeature.h"
 #include "Neighborhood.h"
 #include "platform/crt/CrtRand.h"
+#include "platform/win32/Path.h"
 
 namespace {
 
@@ -255,6 +256,28 @@ TEST_F(Recruits, AFreeStandingRecruitDrawsMiddlingValues)
     EXPECT_EQ(c->Allegiance, nullptr);
     EXPECT_EQ(c->MemberOf, nullptr);
     EXPECT_EQ(c->LocationName, "Post Office");
+}
+
+// With the game's own pictures, every face a recruit is given is one the
+// game ships: the few free portraits go first, then the defaults.
+TEST_F(Recruits, EveryPortraitARecruitWearsIsShipped)
+{
+    const std::filesystem::path shipped = std::filesystem::path(VLTR_SOURCE_DIR) / "data";
+    GameData::SetDataRoot(shipped);
+    const platform::PathResolver resolver(shipped);
+    crt::srand(162);
+    std::set<std::string> faces;
+    for (int i = 0; i < 40; ++i) {
+        Character* c = game->SpawnCharacter(nullptr, false);
+        ASSERT_NE(c, nullptr);
+        SCOPED_TRACE(c->FaceFilename);
+        const auto file = resolver.Resolve(c->FaceFilename);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_TRUE(std::filesystem::is_regular_file(*file));
+        faces.insert(c->FaceFilename);
+    }
+    // Both sexes drawn, each past its free portraits.
+    EXPECT_GE(faces.size(), 2u);
 }
 
 TEST_F(Recruits, RegimeRecruitsAreOlderAndEveryRecruitFearsMoreThanItHopes)

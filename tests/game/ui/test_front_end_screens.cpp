@@ -26,6 +26,7 @@
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/game/ui/estimate/WrappedText.h"
 #include "tests/platform/GoldenImage.h"
@@ -260,6 +261,62 @@ TEST(FrontEndScreens, AnEndedGameLeavesARecordTheHallOfFameLists)
     EXPECT_FALSE(fame->GetLines().empty());
 }
 
+// The evaluation by the keys: they start on Main Menu, its frame shown;
+// Tab and Shift+Tab come round through Other conditions (one condition was
+// left out, so it is live) and back to Main Menu; Escape opens no game menu
+// over a game that is over; Return, or the keypad's Enter, leaves for the
+// main menu.
+TEST(FrontEndScreens, TheEvaluationTakesTheKeysFromMainMenu)
+{
+    constexpr WPARAM kTab = 0x09, kEscape = 0x1B, kReturn = 0x0D;
+    // Shift as the keyboard tells it: Shift and left Shift down.
+    constexpr int kShifts[] = {0x10, 0xA0};
+    const struct {
+        const char* name;
+        LPARAM keyData;
+    } enters[] = {{"Return", 0}, {"the keypad's Enter", LPARAM(1) << 24}};
+    for (const auto& enter : enters) {
+        SCOPED_TRACE(enter.name);
+        HeadlessGame game(ScreensMenuFirst());
+        ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
+        GameData* data = GameData::GetCurrent();
+        ASSERT_NE(data, nullptr);
+        ASSERT_GE(data->VictoryConditions.size(), 2u);
+        data->VictoryConditions.back()->selectedAsVC = false;
+        game.Key(0x77);  // F8
+        game.Frames(2);
+        EvaluationScreen* evaluation = CurrentEvaluation();
+        ASSERT_NE(evaluation, nullptr);
+        gbuiBasicControl* menu = evaluation->GetLayout().GetControlById(EvaluationScreen::kMenuId);
+        gbuiBasicControl* toggle = evaluation->GetLayout().GetControlById(EvaluationScreen::kToggleId);
+        ASSERT_TRUE(menu && toggle);
+        const gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
+        EXPECT_EQ(roles.active, menu);
+        for (const bool shift : {false, true}) {
+            SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+            std::set<const gbuiBasicControl*> met;
+            for (int press = 0; press < 12 && (press == 0 || roles.active != menu); ++press) {
+                for (const int key : kShifts)
+                    platform::win32::SetKeyDown(key, shift);
+                game.Key(kTab);
+                for (const int key : kShifts)
+                    platform::win32::SetKeyDown(key, false);
+                met.insert(roles.active);
+            }
+            EXPECT_TRUE(met.count(toggle));
+            EXPECT_EQ(roles.active, menu) << "the order comes round to Main Menu";
+        }
+        PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+        game.Key(kEscape);
+        game.Frames(2);
+        EXPECT_FALSE(host->IsPaneShown(36)) << "the game menu over a game that is over";
+        ASSERT_EQ(CurrentEvaluation(), evaluation);
+        game.Post(WM_KEYDOWN, kReturn, enter.keyData);
+        game.Post(WM_KEYUP, kReturn, enter.keyData);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    }
+}
+
 // Two records, the second game ended for another reason: a click on either
 // row shows that record's own evaluation beside the list.
 TEST(FrontEndScreens, TheHallOfFameDetailFollowsTheChosenRecord)
@@ -376,14 +433,15 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     reason->GetTextExtent(reasonW, reasonH);
     EXPECT_GT(reasonH, reasonBox->m_h);
     EXPECT_FLOAT_EQ(reason->m_h, reasonH);
-    // A row's paper, and the row scroll bar's brown thumb in the middle of
-    // its track: all four rows are shown, so the thumb runs the whole track,
-    // and neither arrow can move the page (drawn disabled, darker than the
-    // Main Menu button).
+    // A row's paper, and the row scroll bar's thumb in the middle of its
+    // track: all four rows are shown, so the thumb runs the whole track,
+    // drawn disabled (a dark brown) as the bar has nothing to scroll, and
+    // neither arrow can move the page (drawn disabled, darker than the Main
+    // Menu button).
     EXPECT_TRUE(ui_test::PixelNear(image, 700, 150, 242, 240, 230));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 115, 77, 31));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 165, 115, 77, 31));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 460, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 56, 46, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 165, 56, 46, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 460, 56, 46, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 742, 165, 41, 43, 56));
     EXPECT_TRUE(ui_test::PixelNear(image, 762, 165, 41, 43, 56));
     for (int32_t id : {EvaluationScreen::kUpId, EvaluationScreen::kDownId}) {

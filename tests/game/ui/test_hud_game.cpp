@@ -259,18 +259,20 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
         const char* name;
         Step step;
         int error;
-        bool noSavesFolder;
+        // 0: the Saves folder as it is; 1: none; 2: a file named Saves.
+        int savesFolder;
         const char* said;
     } cases[] = {
-        {"Turn1", Step::Write, ENOSPC, false,
+        {"Turn1", Step::Write, ENOSPC, 0,
          "Your game was not saved: write failed: no room left on the disk; the old file is kept."},
-        {"Turn1", Step::Create, EACCES, false,
+        {"Turn1", Step::Create, EACCES, 0,
          "Your game was not saved: cannot write in the folder Saves: permission denied; the old file is kept."},
-        {"Turn1", Step::Create, EROFS, false,
+        {"Turn1", Step::Create, EROFS, 0,
          "Your game was not saved: cannot write in the folder Saves: the disk is read-only; the old file is kept."},
-        {"Turn1", Step::Folder, EROFS, true,
+        {"Turn1", Step::Folder, EROFS, 1,
          "Your game was not saved: the folder Saves cannot be made: the disk is read-only."},
-        {"Turn:1", Step::Write, 0, false, "Your save game name is invalid -- it contains an illegal character: :"},
+        {"Turn1", Step::Write, 0, 2, "Your game was not saved: Saves is not a folder."},
+        {"Turn:1", Step::Write, 0, 0, "Your save game name is invalid -- it contains an illegal character: :"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
@@ -281,16 +283,24 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
         auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
         ASSERT_NE(save, nullptr);
         save->m_pkNameEdit->SetText(c.name);
-        if (c.noSavesFolder)
+        if (c.savesFolder != 0)
             std::filesystem::rename(savesFolder, setAside);
+        if (c.savesFolder == 2)
+            std::ofstream(savesFolder) << "not a folder";
         AtomicFileWriter::SetFailureForTests(c.step, c.error);
         const bool clicked = ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId);
         AtomicFileWriter::SetFailureForTests(c.step, 0);
-        if (c.noSavesFolder) {
+        if (c.savesFolder == 1) {
             // No folder was made.
             EXPECT_FALSE(std::filesystem::exists(savesFolder));
-            std::filesystem::rename(setAside, savesFolder);
         }
+        if (c.savesFolder == 2) {
+            // The file is left as it was.
+            EXPECT_TRUE(std::filesystem::is_regular_file(savesFolder));
+            std::filesystem::remove(savesFolder);
+        }
+        if (c.savesFolder != 0)
+            std::filesystem::rename(setAside, savesFolder);
         ASSERT_TRUE(clicked);
         ASSERT_TRUE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
         GamePane* error = host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber);

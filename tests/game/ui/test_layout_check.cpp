@@ -294,9 +294,13 @@ void WalkScreens(int width, int height)
         {LayoutPopupSaveGame::kPaneNumber, "save pop-up"},
         {LayoutPopupNextTurn::kPaneNumber, "next turn pop-up"},
     };
-    // A few saves, so the save pop-up lists their names.
-    for (const char* save : {"Alpha.sav", "Beta.sav", "Gamma.sav"})
-        ASSERT_TRUE(game.App().SaveGame(save)) << save;
+    // A few saves, so the save pop-up lists their names; one named as long
+    // as a name may be, cut at its row's edge there and on the load screen.
+    std::string longest = "Gamma";
+    while (longest.size() + 6 <= 251)
+        longest += " march";
+    for (const std::string& save : {std::string("Alpha"), std::string("Beta"), longest})
+        ASSERT_TRUE(game.App().SaveGame(save + ".sav")) << save;
     for (const auto& [number, name] : panes) {
         host->ShowPane(true, number);
         CheckShown(game, name, faults);

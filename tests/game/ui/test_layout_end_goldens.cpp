@@ -58,7 +58,11 @@ int EndGoldenCount(const RgbaImage& image, int left, int top, int right, int bot
 bool Light(int r, int g, int b) { return r > 180 && g > 150 && b > 100; }
 bool Blue(int r, int g, int b) { return b > 150 && r < 110 && g < 110; }
 bool Dark(int r, int g, int b) { return r < 90 && g < 90 && b < 90; }
-bool Brown(int r, int g, int b) { return r > 90 && r > g + 20 && g > b + 20; }
+// A control drawn disabled: a dark brown.
+bool DisabledBrown(int r, int g, int b)
+{
+    return std::abs(r - 56) <= 8 && std::abs(g - 46) <= 8 && std::abs(b - 31) <= 8;
+}
 
 bool EndGoldenChoose(PopupVignetteScheduler& pane, gbuiComboBox* combo, const std::string& text)
 {
@@ -188,8 +192,9 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     EXPECT_GT(EndGoldenCount(image, 78, 258, 480, 277, Dark), 150);
     EXPECT_EQ(EndGoldenCount(image, 72, 279, 728, 306, Dark), 0);
     EXPECT_GT(EndGoldenCount(image, 72, 279, 700, 303, Blue), 100);
-    // Every row is in view: the scroll bar's thumb fills its track.
-    EXPECT_GT(EndGoldenCount(image, 746, 440, 758, 470, Brown), 200);
+    // Every row is in view: the scroll bar's thumb fills its track, drawn
+    // disabled, as the bar has nothing to scroll.
+    EXPECT_GT(EndGoldenCount(image, 746, 440, 758, 470, DisabledBrown), 200);
     // Every row in view: both arrows are disabled, drawn dark with dim
     // marks.
     for (int y : {124, 490}) {

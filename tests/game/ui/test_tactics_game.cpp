@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Building.h"
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
+#include "FixedInfoPanel.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -538,6 +540,78 @@ TEST_P(AssemblyStrip, TheTacticStaysInsideItsBox)
     assembly.Refresh();
 }
 
+// The strip's target stays inside its box at every size, clear of Submit
+// and the rest of the strip: a short name or a name cut at the box's edge
+// with "..." has the whole name in its tooltip, the pointer on it shows it.
+TEST_P(AssemblyStrip, TheTargetStaysInsideItsBox)
+{
+    const auto [width, height] = GetParam();
+    HeadlessGame::Options options;
+    options.settings = fakes::FullScreenSettings(width, height);
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    const gbuiBasicControl* strip = assembly.GetLayout().GetControlById(TacticAssembly::kPanelId);
+    ASSERT_NE(strip, nullptr);
+    struct Case {
+        const char* building;      // or
+        const char* neighbourhood;
+        int32_t id;                // the control that names it
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"Cathedral of Morning Light", nullptr, TacticAssembly::kTargetNameId, "Cathedral of Morning Light"},
+        {"Interior Ministry Building", nullptr, TacticAssembly::kTargetNameId, "Interior Ministry Building"},
+        {nullptr, "Harbourside", TacticAssembly::kTargetPromptId, "Harbourside"},
+        {nullptr, "Eastern Tenements", TacticAssembly::kTargetPromptId, "Eastern Tenements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole);
+        record.Reset();
+        record.selectedCharacter = data->FindCharacter("Mira Solvane");
+        if (c.building) {
+            record.targetBuilding = data->FindBuilding(c.building);
+            ASSERT_NE(record.targetBuilding, nullptr);
+        } else {
+            record.targetNeighborhood = data->FindNeighborhood(c.neighbourhood);
+            ASSERT_NE(record.targetNeighborhood, nullptr);
+        }
+        assembly.Refresh();
+        game.Frames(2);
+        std::vector<fakes::ShownText> texts;
+        for (const fakes::ShownText& text : fakes::ShownTexts()) {
+            for (const gbuiBasicControl* up = text.control; gbuiBasicControl::IsRealParent(up); up = up->GetParent()) {
+                if (up == strip) {
+                    texts.push_back(text);
+                    break;
+                }
+            }
+        }
+        const auto faults = fakes::LayoutFaults(texts, {}, fakes::RootBoxes(), {});
+        EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+        gbuiBasicControl* shown = assembly.GetLayout().GetControlById(c.id);
+        ASSERT_NE(shown, nullptr);
+        const std::string text = shown->GetText() ? shown->GetText() : "";
+        ASSERT_FALSE(text.empty());
+        Send(assembly, c.id, 18);
+        TooltipLayer* tips = GetPaneTooltipLayer();
+        ASSERT_TRUE(tips && tips->GetTooltipControl());
+        const char* tip = tips->GetTooltipControl()->GetText();
+        EXPECT_EQ(std::string(tip ? tip : ""), text == c.whole ? std::string("Selected Target") : c.whole) << text;
+        Send(assembly, c.id, 20);
+    }
+    record.Reset();
+    assembly.Refresh();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, AssemblyStrip,
                          testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
 
@@ -702,6 +776,85 @@ std::string OverlayText(PaneHostScreen& host)
 }
 
 }  // namespace
+
+// The days a tactic will take, as the selector, the strip and the queue
+// show them, are the days the queue plans for it once submitted: with
+// nothing ahead of the actor and with a tactic ahead, whatever the wait.
+// "Wait 1 more day" is said in the singular.
+TEST(TacticsGame, TheSelectorTheStripAndTheQueueShowTheSameDays)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    struct Case {
+        bool ahead;     // a tactic queued before it
+        int32_t waits;  // presses of the wait's plus
+    };
+    const Case cases[] = {{false, 0}, {false, 1}, {false, 3}, {true, 0}, {true, 1}, {true, 3}, {true, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ahead ? "a tactic ahead" : "nothing ahead") + ", " + std::to_string(c.waits) +
+                     " more days");
+        while (!mira->TacticQueue.empty()) {
+            delete mira->TacticQueue.back();
+            mira->TacticQueue.pop_back();
+        }
+        if (c.ahead) {
+            Tactic* first = data->CreateTacticByDisplayName("Mass Protest");
+            ASSERT_NE(first, nullptr);
+            first->TargetBuilding = data->FindBuilding("Vellamar University");
+            first->PrepDaysLeft = 2;
+            first->DaysLeft = 3;
+            mira->AddTactic(first);
+        }
+        record.Reset();
+        record.selectedCharacter = mira;
+        record.targetBuilding = data->FindBuilding("Vellamar University");
+        ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+        auto& selector = dynamic_cast<TacticSelectorLayout&>(*host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+        SelectTactic(selector, "Mass Protest");
+        SelectTactic(selector, "Rally");
+        // The leader must be won over first: the wait runs alongside.
+        ASSERT_GT(selector.persuasionDays, 1);
+        for (int i = 0; i < c.waits; ++i)
+            Send(selector, TacticSelectorLayout::kDelayPlusId, 1);
+        const std::string waitLine = TextOf(selector, TacticSelectorLayout::kDelayDateId);
+        EXPECT_EQ(waitLine.rfind(selector.delayDays == 1 ? "more day (thru " : "more days (thru ", 0), 0u) << waitLine;
+        const std::string selectorLine = TextOf(selector, TacticSelectorLayout::kExecDateId);
+        const std::string selectorMoney = TextOf(selector, TacticSelectorLayout::kMoneyId);
+        const std::string selectorPeople = TextOf(selector, TacticSelectorLayout::kPeopleId);
+        Press(selector, TacticSelectorLayout::kOkId);
+        ASSERT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+        const std::string stripText = WholeText(*assembly.GetLayout().GetControlById(TacticAssembly::kTacticId));
+        assembly.UpdateAt(0.0);
+        ASSERT_FALSE(Disabled(assembly, TacticAssembly::kSubmitId));
+        Press(assembly, TacticAssembly::kSubmitId);
+        ASSERT_EQ(mira->TacticQueue.size(), c.ahead ? 2u : 1u);
+        const Tactic& queued = *mira->TacticQueue.back();
+        sDate end = data->StartDate;
+        end.AddDays(queued.EndingDay);
+        EXPECT_EQ(selectorLine, "(thru " + FixedInfoPanel::FormatDate(end) + ").");
+        char strip[64];
+        std::snprintf(strip, sizeof strip, "\n\n %d %s %02d", end.day, sDate::GetMonthName(end.month).c_str(),
+                      end.year % 100);
+        EXPECT_EQ(stripText.substr(stripText.rfind("\n\n ")), strip) << stripText;
+        const std::string queueLine = TacticsQueue::FormatDates(*data, queued);
+        EXPECT_EQ(queueLine.substr(queueLine.size() - end.Format().size()), end.Format()) << queueLine;
+        // The costs the selector showed are those the queue charges.
+        EXPECT_EQ(selectorMoney, std::to_string(queued.Allocated_Money));
+        EXPECT_EQ(selectorPeople, std::to_string(queued.Allocated_Manpower));
+    }
+    record.Reset();
+}
 
 TEST(TacticsGame, AssembleSubmitAndWarn)
 {

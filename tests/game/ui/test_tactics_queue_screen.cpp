@@ -17,6 +17,7 @@
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "LayoutCheck.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
 #include "PaneHost.h"
@@ -25,6 +26,7 @@
 #include "Tactic.h"
 #include "TacticAssembly.h"
 #include "TacticsQueue.h"
+#include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
@@ -180,6 +182,86 @@ TEST(TacticsQueueScreen, TheWheelOverAnyColumnScrollsThemAllAsOne)
     for (int i = 0; i < 6; ++i)
         WheelOver(game, *Column(*queue, TacticsQueue::kMoneyColumnId), 1);
     EXPECT_EQ(positions(), std::vector<float>(std::size(kColumns), 0.0f));
+}
+
+// A tactic already its coordinator's current one but not yet begun (its
+// first day moved later) cannot be cancelled, as the queue's buttons allow
+// only queued tactics to be; with the pointer on the greyed Cancel the queue
+// says why and when the tactic begins. A queued one keeps Cancel.
+TEST(TacticsQueueScreen, ACurrentTacticNotYetBegunSaysWhyCancelIsGreyed)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterQueueSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = EmptiedCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    Tactic* waiting = data->CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(waiting, nullptr);
+    waiting->TargetBuilding = data->FindBuilding("Vellamar University");
+    waiting->bDispersible = false;
+    delete mira->CurrentTactic;
+    mira->CurrentTactic = nullptr;
+    mira->AddTactic(waiting);
+    ASSERT_EQ(mira->TacticQueue.size(), 1u);
+    mira->TacticQueue.clear();
+    mira->CurrentTactic = waiting;
+    waiting->StartingDay = data->DayCount + 4;
+    waiting->EndingDay = data->DayCount + 9;
+    Tactic* queued = data->CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(queued, nullptr);
+    mira->AddTactic(queued);
+
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    auto rowOf = [&](const Tactic* t) {
+        const auto& rows = queue->GetRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].tactic == t)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    };
+    gbuiScrollableListOfStrings* names = Column(*queue, TacticsQueue::kTacticColumnId);
+    ASSERT_NE(names, nullptr);
+    gbuiBasicControl* cancel = queue->GetLayout().GetControlById(TacticsQueue::kCancelId);
+    ASSERT_NE(cancel, nullptr);
+    sDate begins = data->StartDate;
+    begins.AddDays(waiting->StartingDay);
+    const struct {
+        const Tactic* tactic;
+        bool cancellable;
+        std::string tip;
+    } cases[] = {
+        {queued, true, "Click to cancel the selected Tactic."},
+        {waiting, false,
+         "This Tactic is its coordinator's current Tactic, so it is no longer in the queue to cancel, though it "
+         "begins only on " + begins.Format() + ". It cannot be discontinued: it runs to its end."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        const int32_t row = rowOf(c.tactic);
+        ASSERT_GE(row, 0);
+        // A click on the middle of the row's name.
+        ASSERT_NE(names->GetItem(row), nullptr);
+        const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*names->GetItem(row));
+        game.ClickAt(static_cast<int>((box.left + box.right) / 2), static_cast<int>((box.top + box.bottom) / 2));
+        ASSERT_EQ(names->GetSelectedIndex(), row);
+        EXPECT_EQ((cancel->m_state & GBUI_STATE_DISABLED) == 0, c.cancellable);
+        // The pointer rests on Cancel: its tooltip.
+        game.Post(WM_MOUSEMOVE, 0, Middle(*cancel));
+        TooltipLayer* tips = GetPaneTooltipLayer();
+        ASSERT_TRUE(ui_test::FramesUntil(game, 200, [&] {
+            const gbuiBasicControl* tip = tips ? tips->GetTooltipControl() : nullptr;
+            return tip && tip->GetText() && c.tip == tip->GetText();
+        }));
+        game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(5, 590));
+        game.Frames(2);
+    }
+    // Nothing was cancelled by looking.
+    EXPECT_EQ(mira->CurrentTactic, waiting);
+    EXPECT_EQ(mira->TacticQueue.size(), 1u);
 }
 
 // The rows the queue lists against what the model's queue gives now: the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "Character.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -245,6 +246,39 @@ TEST(TypedBoxes, TheDaysToAdvanceBoxKeepsWhatIsTyped)
             }
         }
     }
+}
+
+// A game saved with a tactic under way loads back with the days box showing
+// the days to that tactic's end, as it showed them at the save, and
+// Advance plays them all.
+TEST(TypedBoxes, ALoadedGameShowsTheDaysItsTacticsGive)
+{
+    HeadlessGame game(SizedOptions(800, 600));
+    ASSERT_TRUE(StartGame(game));
+    GameData* data = GameData::GetCurrent();
+    const int32_t miraIndex = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(miraIndex, 0);
+    Character* mira = data->Characters[static_cast<size_t>(miraIndex)];
+    Tactic* protest = data->CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    protest->TargetBuilding = data->FindBuilding("Vellamar University");
+    protest->PrepDaysLeft = 5;
+    protest->DaysLeft = 3;
+    mira->AddTactic(protest);
+    auto* panel = dynamic_cast<NavPanel*>(Host().GetPaneByNumber(NavPanel::kPaneNumber));
+    ASSERT_NE(panel, nullptr);
+    panel->UpdateTurnLength();
+    const int32_t days = InGameRoot::Get()->GetDaysToAdvance();
+    ASSERT_GT(days, 1) << "the tactic ends later than tomorrow";
+    gbuiBasicControl* box = panel->GetLayout().GetControlById(NavPanel::kTurnLengthId);
+    ASSERT_EQ(TextOf(box), std::to_string(days));
+
+    ASSERT_TRUE(game.App().SaveGame("Days.sav"));
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Days"));
+    panel = dynamic_cast<NavPanel*>(Host().GetPaneByNumber(NavPanel::kPaneNumber));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(InGameRoot::Get()->GetDaysToAdvance(), days);
+    EXPECT_EQ(TextOf(panel->GetLayout().GetControlById(NavPanel::kTurnLengthId)), std::to_string(days));
 }
 
 // The point in the middle of a control, as the player aims.

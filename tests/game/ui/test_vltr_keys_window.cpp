@@ -394,6 +394,20 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
         SCOPED_TRACE(screen.where);
         screen.open();
         ASSERT_TRUE(Until([&] { return screen.opened(Read()); })) << vltr.Err();
+        if (!screen.close) {
+            // The evaluation of a game whose conditions were all chosen and
+            // all fit: Main Menu, which has the keys from the start, is the
+            // one control that takes them, and Tab leaves them there.
+            const auto onMenu = [](const State& s) {
+                return s.ActiveControl().size() > 4 &&
+                       s.ActiveControl().compare(s.ActiveControl().size() - 4, 4, " 123") == 0;
+            };
+            EXPECT_TRUE(onMenu(ReadUntil(onMenu))) << Read().ActiveControl();
+            Keys("Tab");
+            Keys("shift+Tab");
+            EXPECT_TRUE(onMenu(Read())) << Read().ActiveControl();
+            continue;
+        }
         TabAndBack(screen.where);
         if (screen.close) {
             screen.close();

@@ -302,6 +302,11 @@ TEST_F(VltrWindow, HelpGivesTheShippedPageToTheDesktopsOpener)
     const size_t tries = fakes::Occurrences(bare.Err(), "shell: xdg-open could not be started");
     EXPECT_GE(tries, 1u) << bare.Err();
     EXPECT_EQ(fakes::Occurrences(bare.Err(), "Help: "), tries) << bare.Err();
+    // The page is named by its full path, to open by hand.
+    EXPECT_NE(bare.Err().find(told + " (xdg-open). Open " + (fs::canonical(m_work.Path()) / "Docs" /
+                                                              "VLTR Lorevault.html").string() + " with a browser."),
+              std::string::npos)
+        << bare.Err();
     EXPECT_TRUE(lines().size() == all.size());
     bare.Signal(SIGTERM);
     EXPECT_EQ(bare.Wait(60), 0) << bare.Err();

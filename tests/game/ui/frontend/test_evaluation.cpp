@@ -184,6 +184,38 @@ TEST_F(EvaluationTest, TheToggleIsDisabledWhenEveryConditionWasSelected)
     EXPECT_NE(pane->GetLayout().GetControlById(EvaluationScreen::kToggleId)->m_state & 0x10u, 0u);
 }
 
+// The row bar takes keys only while there is something to scroll: four
+// selected conditions fit, five do not; the other conditions count alone.
+TEST_F(EvaluationTest, TheRowBarIsLiveOnlyWhenTheRowsDoNotFit)
+{
+    const struct {
+        std::vector<TestCondition> conditions;
+        bool toggled;
+        bool live;
+    } cases[] = {
+        {{{"A", true, 0}, {"B", true, 1}, {"C", true, 2}, {"D", true, 3}}, false, false},
+        {{{"A", true, 0}, {"B", true, 1}, {"C", true, 2}, {"D", true, 3}, {"E", true, 4}}, false, true},
+        {{{"A", true, 0}, {"B", true, 1}, {"C", true, 2}, {"D", true, 3}, {"E", false, 0}}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conditions.size());
+        if (pane) {
+            pane->HideAndDelete();
+            pane = nullptr;
+            RunFrameEndDeletes();
+        }
+        for (VictoryCondition* vc : game->VictoryConditions)
+            delete vc;
+        game->VictoryConditions.clear();
+        Open(c.conditions);
+        if (c.toggled)
+            SendTo(*pane, 1, EvaluationScreen::kToggleId);
+        const gbuiBasicControl* bar = pane->GetLayout().GetControlById(EvaluationScreen::kScrollId);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ((bar->m_state & 0x10u) == 0, c.live);
+    }
+}
+
 TEST_F(EvaluationTest, TheMenuButtonLeavesTheCursorShown)
 {
     Open({{"A", true, 0}, {"B", false, 1}});

@@ -12,6 +12,7 @@
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "SavedGames.h"
+#include "TextFit.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -85,6 +86,43 @@ TEST_F(LoadSavedGameTest, AFileThatIsNoSaveIsLeftOut)
     LoadSavedGamePane* pane = Open();
     ASSERT_EQ(List(pane)->GetStringCount(), 1);
     EXPECT_EQ(List(pane)->GetString(0), "good");
+}
+
+// Names as long as a save name may be end with "..." at their row's edge,
+// after their last whole word that fits, whole in the row's tooltip and in
+// the list; a short name is shown whole.
+TEST_F(LoadSavedGameTest, ANameLongerThanItsRowEndsWithDotsAtItsEdge)
+{
+    const std::string word(251, 'k');
+    std::string words;
+    while (words.size() + 6 <= 251)
+        words += words.empty() ? "Spring" : " march";
+    WriteTestGame(Saves(), word + ".sav", 1);
+    WriteTestGame(Saves(), words + ".sav", 2);
+    WriteTestGame(Saves(), "short.sav", 3);
+    LoadSavedGamePane* pane = Open();
+    gbuiScrollableListOfStrings* list = List(pane);
+    ASSERT_EQ(list->GetStringCount(), 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        const std::string& whole = list->GetString(r);
+        SCOPED_TRACE(whole);
+        const gbuiBasicControl* row = list->GetItem(r);
+        if (whole == "short") {
+            EXPECT_STREQ(row->GetText(), "short");
+            continue;
+        }
+        EXPECT_TRUE(whole == word || whole == words);
+        ASSERT_NE(row, nullptr);
+        const std::string shown = row->GetText() ? row->GetText() : "";
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        EXPECT_EQ(whole.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+        EXPECT_TRUE(TextFitsWidth(*row)) << shown;
+        EXPECT_EQ(WholeText(*row), whole);
+        if (whole == words) {
+            EXPECT_GT(shown.size(), 6u) << "the first words fit";
+        }
+    }
 }
 
 TEST_F(LoadSavedGameTest, HeadersOfAnyLengthAreListedWhole)

@@ -131,6 +131,12 @@ TEST_F(SavePopupTest, NamesTheFolderCannotHoldAsTypedAreRefusedInWords)
     Save().DispatchEvents();
     EXPECT_EQ(std::string(box.GetText()), "Caf");
     EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kLettersOnly));
+    // What the title names is taken: spaces and punctuation too.
+    box.SetText("");
+    for (const char c : std::string("Day 3, (rally)-2"))
+        box.OnChar(static_cast<unsigned char>(c), 0);
+    Save().DispatchEvents();
+    EXPECT_EQ(std::string(box.GetText()), "Day 3, (rally)-2");
     box.SetText("");
     for (int i = 0; i < 300; ++i)
         box.OnChar('k', 0);
