@@ -505,11 +505,13 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         return Read().Get("pane") == "MainMenuPane";
     })) << vltr.Err();
 
-    // Larger and smaller than the game's picture: the pointer is read where
-    // the picture is drawn under it, and Options as drawn opens Options.
-    for (const At size : {At{1000, 700}, At{600, 450}}) {
+    // At the game's size, then larger and smaller: the pointer is read
+    // where the picture is drawn under it, and Options as drawn opens
+    // Options.
+    for (const At size : {At{800, 600}, At{1000, 700}, At{600, 450}}) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
-        ASSERT_NO_FATAL_FAILURE(Resize(size.x, size.y));
+        if (size.x != m_width || size.y != m_height)
+            ASSERT_NO_FATAL_FAILURE(Resize(size.x, size.y));
         PointerReadAt(kOptions);
         ClickDrawn(kOptions);
         ASSERT_TRUE(Until([&] { return Read().Get("pane") == "OptionsPane"; })) << vltr.Err();
@@ -533,8 +535,8 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     }
 
     // A game in a window larger than its picture: the estimate's close
-    // button, the city's labels box, the bar's national map button, a
-    // region and the days box, each clicked where it is drawn.
+    // button, the city's labels box, the days box, the bar's national map
+    // button and a region, each clicked where it is drawn.
     ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
     ClickDrawn(kNewCampaign);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
@@ -555,10 +557,6 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kLabelsBox);
     EXPECT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
         << "the city's labels box as drawn: " << Read().Get("labels");
-    ClickDrawn(kNationalMapButton);
-    ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
-    ClickDrawn(kEasternPlains);
-    EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
     // The days box, a number box: a letter the game cannot hold is not
     // taken, the digit after it is.
     ClickDrawn(kDaysBox);
@@ -571,6 +569,10 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
                              }).ActiveText();
     EXPECT_EQ(days.find_first_not_of("0123456789"), std::string::npos) << days;
     EXPECT_NE(days.find('7'), std::string::npos) << days;
+    ClickDrawn(kNationalMapButton);
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
+    ClickDrawn(kEasternPlains);
+    EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
