@@ -150,6 +150,13 @@ protected:
     {
         xclient::Shell(Env() + "xdotool type --window " + std::to_string(m_window) + " '" + text + "'");
     }
+    // A letter no key of the keyboard's map gives: xdotool maps a spare key
+    // to it for the while, which only a key pressed through the server (to
+    // the window that has the keyboard) reaches the program with.
+    void TypeUnmapped(const std::string& text)
+    {
+        xclient::Shell(Env() + "xdotool windowfocus --sync " + std::to_string(m_window) + " type '" + text + "'");
+    }
     bool Until(const std::function<bool()>& ready, int ms = kLimitMs)
     {
         return xclient::WaitFor([&] { return ready() || !m_vltr->Running(); }, ms) && m_vltr->Running();
@@ -396,7 +403,7 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     ASSERT_EQ(typed.ActiveText(), "Alpha one");
     // A letter the game cannot hold (a Cyrillic ka) is not taken, and no
     // '?' stands in its place; the letter after it is.
-    Type("\xD0\xBA");
+    TypeUnmapped("\xD0\xBA");
     Type("s");
     EXPECT_EQ(ReadUntil([](const State& s) { return s.ActiveText().size() > 9; }).ActiveText(), "Alpha ones");
     KeysThenType("ctrl+a", "Gamma 3");
@@ -562,7 +569,7 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kDaysBox);
     ASSERT_TRUE(Until([&] { return Read().ActiveControl().find("EditBox") != std::string::npos; }))
         << Read().Get("active");
-    Type("\xD0\xBA");
+    TypeUnmapped("\xD0\xBA");
     Type("7");
     const std::string days = ReadUntil([](const State& s) {
                                  return s.ActiveText().find('7') != std::string::npos;
