@@ -109,6 +109,8 @@ protected:
         if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed (make deps installs them)";
         ASSERT_TRUE(m_server.Start());
+        // A Russian keyboard's letter ka on a spare key.
+        ASSERT_TRUE(xclient::MapSpareKey(m_server.Display(), "Cyrillic_ka"));
         fakes::CopyShippedData(m_work.Path());
         m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = 800\nScreenHeight = 600\n"
                                 "ColorDepth = 32\n");
@@ -150,13 +152,9 @@ protected:
     {
         xclient::Shell(Env() + "xdotool type --window " + std::to_string(m_window) + " '" + text + "'");
     }
-    // A letter no key of the keyboard's map gives: xdotool maps a spare key
-    // to it for the while, which only a key pressed through the server (to
-    // the window that has the keyboard) reaches the program with.
-    void TypeUnmapped(const std::string& text)
-    {
-        xclient::Shell(Env() + "xdotool windowfocus --sync " + std::to_string(m_window) + " type '" + text + "'");
-    }
+    // A letter of another alphabet, from a key the server was given for it
+    // before the game started (see SetUp).
+    void TypeCyrillicKa() { Keys("Cyrillic_ka"); }
     bool Until(const std::function<bool()>& ready, int ms = kLimitMs)
     {
         return xclient::WaitFor([&] { return ready() || !m_vltr->Running(); }, ms) && m_vltr->Running();
@@ -403,7 +401,7 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     ASSERT_EQ(typed.ActiveText(), "Alpha one");
     // A letter the game cannot hold (a Cyrillic ka) is not taken, and no
     // '?' stands in its place; the letter after it is.
-    TypeUnmapped("\xD0\xBA");
+    TypeCyrillicKa();
     Type("s");
     EXPECT_EQ(ReadUntil([](const State& s) { return s.ActiveText().size() > 9; }).ActiveText(), "Alpha ones");
     KeysThenType("ctrl+a", "Gamma 3");
@@ -569,7 +567,7 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kDaysBox);
     ASSERT_TRUE(Until([&] { return Read().ActiveControl().find("EditBox") != std::string::npos; }))
         << Read().Get("active");
-    TypeUnmapped("\xD0\xBA");
+    TypeCyrillicKa();
     Type("7");
     const std::string days = ReadUntil([](const State& s) {
                                  return s.ActiveText().find('7') != std::string::npos;
