@@ -167,6 +167,7 @@ public:
 private:
     gbuiLib();
     gbuiLib(const gbuiLib&) = delete;
+    gbuiLib& operator=(const gbuiLib&) = delete;
     // The pointer at (x, y) as a move there leaves it: the cursor kept, the
     // control under it entered and hot.
     void HoverAt(int32_t x, int32_t y);
@@ -174,5 +175,4 @@ private:
     // the last move left entered (a page, list or pane changed under a
     // resting pointer), the pointer is taken there first as by a move.
     void HoverAtPress(int32_t x, int32_t y);
-    gbuiLib& operator=(const gbuiLib&) = delete;
 };
