@@ -500,7 +500,6 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     vltr.Wait(60);
 }
 
-
 TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame());
@@ -529,12 +528,16 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         ClickInPlace();
         const std::string graphics = Under(ReadUntil([](const State& s) { return Under(s) == "292"; }));
         ASSERT_EQ(graphics, "292") << Read().Get("pointer");
+        // The tab's own choices, in the frame's right half, are drawn anew.
+        const xclient::Area choices = Grab(xclient::Area{m_width / 2, m_height / 4, m_width / 4, m_height / 2, {}});
         ClickInPlace();
         const auto onAlerts = [](const State& s) {
             return std::find(kAlertsTabButtons.begin(), kAlertsTabButtons.end(), Under(s)) != kAlertsTabButtons.end();
         };
         EXPECT_TRUE(onAlerts(ReadUntil(onAlerts)))
             << "a second click without moving did not open the tab under the pointer: " << Read().Get("pointer");
+        EXPECT_TRUE(xclient::WaitFor([&] { return Grab(choices).rgb != choices.rgb; }, 10000))
+            << "the Alerts tab's choices are not drawn";
         ClickDrawn(kOptionsClose);
         ASSERT_TRUE(Until([&] { return Read().Get("pane") == "MainMenuPane"; })) << vltr.Err();
     }
