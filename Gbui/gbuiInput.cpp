@@ -100,6 +100,13 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    m_buttonState = ButtonWord(flags);
+    HoverAt(x, y);
+    return true;
+}
+
+void gbuiLib::HoverAt(int32_t x, int32_t y)
+{
     const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
     const int32_t cx = std::max(0, int32_t(std::min(float(x), m->width - 1.0f)));
     const int32_t cy = std::max(0, int32_t(std::min(float(y), m->height - 1.0f)));
@@ -108,13 +115,12 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
     m_cursor.x = float(cx);
     m_cursor.y = float(cy);
     m_cursorOutside = false;
-    m_buttonState = ButtonWord(flags);
 
     Roles& roles = gbuiBasicControl::GetRoles();
     gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver : FindControlAt(m_cursor.x, m_cursor.y);
     if (!target) {
         gbuiLeaveEntered();
-        return true;
+        return;
     }
     if ((m_cursorDelta[0] != 0 || m_cursorDelta[1] != 0) && !gbuiDisabled(target))
         target->OnMouseMove(m_cursor.x, m_cursor.y, m_buttonState);
@@ -135,7 +141,18 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
         if (under && under != roles.entered)
             under->OnCursorEnter();
     }
-    return true;
+}
+
+void gbuiLib::HoverAtPress(int32_t x, int32_t y)
+{
+    const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+    const float cx = float(std::max(0, int32_t(std::min(float(x), m->width - 1.0f))));
+    const float cy = float(std::max(0, int32_t(std::min(float(y), m->height - 1.0f))));
+    const Roles& roles = gbuiBasicControl::GetRoles();
+    gbuiBasicControl* under = roles.mouseOver ? roles.mouseOver : FindControlAt(cx, cy);
+    if (!m_cursorOutside && cx == m_cursor.x && cy == m_cursor.y && under == roles.entered)
+        return;
+    HoverAt(x, y);
 }
 
 void gbuiLib::OnMouseLeave()
@@ -198,6 +215,7 @@ bool gbuiLib::OnLButtonDown(uint32_t flags, int32_t ix, int32_t iy)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    HoverAtPress(ix, iy);
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -243,6 +261,7 @@ bool gbuiLib::OnLButtonDoubleClick(uint32_t flags, int32_t ix, int32_t iy)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    HoverAtPress(ix, iy);
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -255,6 +274,7 @@ bool gbuiLib::OnRButtonDown(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    HoverAtPress(x, y);
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Down, float(x), float(y));
     return true;
@@ -273,6 +293,7 @@ bool gbuiLib::OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    HoverAtPress(x, y);
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Double, float(x), float(y));
     return true;
@@ -282,6 +303,7 @@ bool gbuiLib::OnMButtonDown(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    HoverAtPress(x, y);
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Down, float(x), float(y));
     return true;
@@ -300,6 +322,7 @@ bool gbuiLib::OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
     DispatchQueuedEvents();
+    HoverAtPress(x, y);
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Double, float(x), float(y));
     return true;

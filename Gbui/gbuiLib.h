@@ -168,4 +168,11 @@ private:
     gbuiLib();
     gbuiLib(const gbuiLib&) = delete;
     gbuiLib& operator=(const gbuiLib&) = delete;
+    // The pointer at (x, y) as a move there leaves it: the cursor kept, the
+    // control under it entered and hot.
+    void HoverAt(int32_t x, int32_t y);
+    // A press is of what lies under its own point: where that is not what
+    // the last move left entered (a page, list or pane changed under a
+    // resting pointer), the pointer is taken there first as by a move.
+    void HoverAtPress(int32_t x, int32_t y);
 };

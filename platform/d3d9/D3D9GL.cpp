@@ -493,6 +493,9 @@ public:
             return false;
         m_shownArea = area;
         m_shownTop = topHeight;
+        // The pointer is read through the stretch the copy below makes.
+        platform::win32::SetWindowPicture(m_window->Window().Drawn(), int(FramebufferOf(backBuffer).width),
+                                          int(FramebufferOf(backBuffer).height));
         // The back buffer's rows lie top first from GL's row 0, the window's
         // bottom first: the copy turns them over into the device window's
         // rectangle of the top-level window.
@@ -559,6 +562,8 @@ public:
         m_interval = params.PresentationInterval;
         if (!m_window)
             return;
+        platform::win32::SetWindowPicture(m_window->Window().Drawn(), int(params.BackBufferWidth),
+                                          int(params.BackBufferHeight));
         // The window is full screen while a full-screen device uses it.
         bool fullscreen = !params.Windowed;
         if (fullscreen == m_fullscreen)

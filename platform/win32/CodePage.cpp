@@ -14,14 +14,14 @@ const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x20
                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char ToAnsi(char32_t c)
+char ToAnsi(char32_t c, char missing = '?')
 {
     if (c < 0x80 || (c >= 0xA0 && c < 0x100))
         return char(c);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] && kHigh[i] == c)
             return char(0x80 + i);
-    return '?';
+    return missing;
 }
 
 char16_t FromAnsi(unsigned char c)
@@ -47,14 +47,14 @@ std::string Utf16ToAnsi(const char16_t* text, size_t count)
     return out;
 }
 
-std::string Utf8ToAnsi(const std::string& text)
+std::string Utf8ToAnsi(const std::string& text, char missing)
 {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         unsigned char b = static_cast<unsigned char>(text[i]);
         int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
         if (extra < 0) {
-            out += '?';
+            out += missing;
             ++i;
             continue;
         }
@@ -68,11 +68,11 @@ std::string Utf8ToAnsi(const std::string& text)
                 c = (c << 6) | (cont & 0x3F);
         }
         if (!ok) {
-            out += '?';
+            out += missing;
             ++i;
             continue;
         }
-        out += ToAnsi(c);
+        out += ToAnsi(c, missing);
         i += size_t(extra) + 1;
     }
     return out;

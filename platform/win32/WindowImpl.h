@@ -34,6 +34,9 @@ struct WindowRecord {
     bool needsPaint = false;
     intptr_t userData = 0;
     bool native = false;  // the back end made a real window for it
+    // The size of the picture a device shows stretched over the client
+    // area; 0 when none is shown.
+    int pictureWidth = 0, pictureHeight = 0;
     // Controls
     UINT check = 0;
     std::vector<ComboItem> items;
@@ -125,6 +128,15 @@ std::vector<HWND> TopLevelWindows();
 // The deepest visible, enabled-or-not child under a point of a top-level
 // window's client area; the point becomes relative to it.
 HWND WindowFromClientPoint(HWND top, POINT* point);
+// The window under a pointer at a point of a top-level window's client
+// area, the point made relative to it and read in its picture's
+// coordinates when it shows one (PictureScale.cpp). A point beyond every
+// child (a drag held past the window's edge) is read through the
+// top-level window's child that shows a picture, when one does.
+HWND PointerTarget(HWND top, POINT* point);
+// A point of the top-level window's client area given in its picture's
+// coordinates (as the program reads the pointer), in the window's own.
+POINT PointerToNative(HWND top, POINT point);
 // A real window's new client size, from the back end.
 void NativeResized(HWND hwnd, int width, int height);
 // Destroys every window and forgets timers, messages and state (scopes).
@@ -161,7 +173,14 @@ LRESULT DialogDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- Text (CodePage.cpp)
 std::string Utf16ToAnsi(const char16_t* text, size_t count);
-std::string Utf8ToAnsi(const std::string& text);
+// A character the code page lacks (or a malformed sequence) becomes
+// `missing`.
+std::string Utf8ToAnsi(const std::string& text, char missing = '?');
+// What a typed character the code page lacks comes as: a byte the code page
+// leaves without a character, which no text box holds and each refuses as
+// it refuses the letters it cannot hold (never a '?' the player did not
+// type).
+constexpr char kTypedNotInCodePage = '\x81';
 std::string AnsiToUtf8(const std::string& text);
 
 // --- Selection (WindowSelect.cpp)

@@ -73,6 +73,7 @@ public:
         return mode.refresh_rate;
     }
     HWND TopLevel() const override { return m_top; }
+    HWND Drawn() const override { return m_hwnd; }
     std::vector<RECT> StripAreas() override
     {
         std::vector<HWND> bars;
@@ -199,16 +200,19 @@ public:
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         point = POINT{x, y};
-        return ClientToScreen(hwnd, &point) != FALSE;
+        HWND target = PointerTarget(hwnd, &point);
+        return ClientToScreen(target, &point) != FALSE;
     }
-    // Into the window under the point (the first one when none is).
+    // Into the window under the point (the first one when none is), from
+    // the picture's coordinates into the window's.
     void WarpCursorNative(int x, int y) override
     {
         for (auto& [hwnd, w] : m_windows) {
             RECT r{};
             if (!GetWindowRect(hwnd, &r))
                 continue;
-            SDL_WarpMouseInWindow(w, x - r.left, y - r.top);
+            const POINT native = PointerToNative(hwnd, POINT{x - r.left, y - r.top});
+            SDL_WarpMouseInWindow(w, native.x, native.y);
             return;
         }
     }
@@ -321,14 +325,13 @@ private:
                 return;
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
-            RECT r{};
-            GetWindowRect(top, &r);
             int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
             POINT p{x, y};
-            HWND target = WindowFromClientPoint(top, &p);
+            HWND target = PointerTarget(top, &p);
             // The wheel message carries screen coordinates.
+            ClientToScreen(target, &p);
             PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(ButtonFlags()), WORD(int16_t(delta))),
-                         MAKELPARAM(WORD(r.left + x), WORD(r.top + y)));
+                         MAKELPARAM(WORD(p.x), WORD(p.y)));
             break;
         }
         default: break;
@@ -385,7 +388,7 @@ private:
 
     void OnText(const SDL_TextInputEvent& e)
     {
-        std::string ansi = Utf8ToAnsi(e.text);
+        std::string ansi = Utf8ToAnsi(e.text, kTypedNotInCodePage);
         HWND target = GetFocus();
         if (!target || !IsWindow(target))
             target = Handle(e.windowID);
@@ -406,7 +409,7 @@ private:
         if (!top)
             return;
         POINT p{x, y};
-        HWND target = WindowFromClientPoint(top, &p);
+        HWND target = PointerTarget(top, &p);
         PostMessageA(target, message, flags, MAKELPARAM(WORD(p.x), WORD(p.y)));
     }
 

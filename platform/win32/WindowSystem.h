@@ -146,6 +146,24 @@ inline uint64_t WindowGLChanges() { return t_windowGLChanges; }
 void NoteWindowExposed();
 uint64_t WindowExposures();
 
+// --- The picture stretched over a window (PictureScale.cpp)
+// A device that shows a picture of its own size in a window, stretched to
+// fill the window whatever size the window takes, notes that size (0 x 0
+// when it stops): the pointer over the window is then read in the
+// picture's coordinates, through the scale the picture is shown with, so a
+// click lands on what is drawn under it.
+void SetWindowPicture(HWND hwnd, int width, int height);
+// The picture's pixel shown at a window's pixel, along one axis: the one a
+// nearest-pixel stretch of the picture over the window draws there (both
+// sizes above 0; pixels beyond the window map beyond the picture alike).
+int PicturePixel(int windowPixel, int windowSize, int pictureSize);
+// The window's pixel at the middle of where a picture's pixel is shown.
+int WindowPixel(int picturePixel, int windowSize, int pictureSize);
+// A point of the window's client area in its picture's coordinates, and
+// back; unchanged where the window shows no picture.
+POINT ClientToPicture(HWND hwnd, POINT point);
+POINT PictureToClient(HWND hwnd, POINT point);
+
 // A compatibility-profile GL context of the top-level window that holds a
 // window; GL's own drawable is that top-level window.
 class WindowGLContext {
@@ -160,6 +178,8 @@ public:
     // display does not say.
     virtual int RefreshRate() { return 0; }
     virtual HWND TopLevel() const = 0;
+    // The window the context draws the device's picture into.
+    virtual HWND Drawn() const = 0;
     // The status bars shown in the top-level window, drawn as plain strips.
     virtual std::vector<RECT> StripAreas() = 0;
 };

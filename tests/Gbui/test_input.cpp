@@ -124,6 +124,40 @@ TEST_F(Routing, ThePointerLeavingTheWindowEndsTheHover)
     EXPECT_TRUE(box->m_state & GBUI_STATE_HOT);
 }
 
+// A press is of what lies under its own point: a control shown under a
+// pointer at rest (a page the last click opened) or reached without a move
+// between takes the click, entered first as a move would enter it.
+TEST_F(Routing, APressIsOfTheControlUnderItsOwnPoint)
+{
+    const struct {
+        const char* what;
+        float secondX;
+        int pressX;
+    } cases[] = {{"a page changed under the resting pointer", 0, 10}, {"a press with no move before it", 100, 110}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = Root(1, 0, 0, {3, 6, 18});
+        m_lib->OnMouseMove(0, 10, 10);
+        ASSERT_EQ(gbuiBasicControl::GetRoles().entered, first.get());
+        if (c.secondX == 0)
+            first->Show(false);
+        auto second = Root(2, c.secondX, 0, {3, 6, 18});
+        m_lib->OnLButtonDown(1, c.pressX, 10);
+        EXPECT_TRUE(second->m_state & GBUI_STATE_HOT);
+        m_lib->OnLButtonUp(0, c.pressX, 10);
+        EXPECT_EQ(QueuedCodes(Queue(), 2), (std::vector<int>{18, 6, 3}));  // entered, pressed, clicked
+        EXPECT_EQ(QueuedCodes(Queue(), 1), std::vector<int>{18});
+        EXPECT_EQ(gbuiBasicControl::GetRoles().entered, second.get());
+        // A second press at the same point clicks it again.
+        m_lib->OnLButtonDown(1, c.pressX, 10);
+        m_lib->OnLButtonUp(0, c.pressX, 10);
+        EXPECT_EQ(QueuedCodes(Queue(), 2), (std::vector<int>{18, 6, 3, 6, 3}));
+        second.reset();
+        first.reset();
+        Queue().Clear();
+    }
+}
+
 TEST_F(Routing, QuickClicksMakeDoubleClicks)
 {
     const struct {

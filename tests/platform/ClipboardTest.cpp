@@ -134,6 +134,19 @@ TEST(ClipboardText, AnsiCrossesUtf8BothWays)
         EXPECT_EQ(platform::win32::AnsiToUtf8(c.ansi), c.utf8);
         EXPECT_EQ(platform::win32::Utf8ToAnsi(c.utf8), c.ansi);
     }
+    // Typed, a character the code page lacks comes as the byte no box
+    // holds, never as a '?' the player did not type; one it has comes as
+    // itself.
+    const struct {
+        const char* utf8;
+        std::string typed;
+    } typed[] = {{"\xD0\xBA", std::string(1, platform::win32::kTypedNotInCodePage)},
+                 {"a\xE2\x82\xAC\xC3\xA9?", "a\x80\xE9?"},
+                 {"\xF0\x9F\x98\x80", std::string(1, platform::win32::kTypedNotInCodePage)}};
+    for (const auto& t : typed) {
+        EXPECT_EQ(platform::win32::Utf8ToAnsi(t.utf8, platform::win32::kTypedNotInCodePage), t.typed) << t.utf8;
+        EXPECT_EQ(platform::win32::Utf8ToAnsi(t.utf8).find(platform::win32::kTypedNotInCodePage), std::string::npos);
+    }
     // Every byte the code page defines comes back as itself.
     for (int b = 1; b < 256; ++b) {
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)

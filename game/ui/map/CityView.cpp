@@ -114,6 +114,14 @@ bool ModalOpen()
 
 }  // namespace
 
+POINT GetPictureSize()
+{
+    if (const NiRenderer* renderer = NiRenderer::GetRenderer())
+        return POINT{int32_t(renderer->GetScreenWidth()), int32_t(renderer->GetScreenHeight())};
+    const AppWindow* window = NiApplication::ms_pkAppWindow;
+    return window ? POINT{window->GetClientWidth(), window->GetClientHeight()} : POINT{0, 0};
+}
+
 POINT GetClientCursor()
 {
     POINT p{0, 0};
@@ -345,9 +353,8 @@ void CityView::UpdateCameraInput()
         // Each move counts from where the last one ended; the cursor is
         // moved only near an edge, as moving it after every step would count
         // a pointer that reports where it is (a tablet, a script) again.
-        const AppWindow* window = NiApplication::ms_pkAppWindow;
-        const int32_t width = window ? window->GetClientWidth() : 0;
-        const int32_t height = window ? window->GetClientHeight() : 0;
+        const POINT size = GetPictureSize();
+        const int32_t width = size.x, height = size.y;
         const int32_t mx = width / kRecentreShare, my = height / kRecentreShare;
         if (p.x < mx || p.x >= width - mx || p.y < my || p.y >= height - my) {
             GameApp::SetCursorPosition(POINT{width / 2, height / 2});
@@ -358,9 +365,8 @@ void CityView::UpdateCameraInput()
         const float a = (camera ? camera->GetZoom() : 1.0f) * kScrollPerZoom;
         const float s = std::min(static_cast<float>(now - m_scrollStart) * kScrollGrowth, kScrollCap);
         const float v = s * step * a;
-        const AppWindow* window = NiApplication::ms_pkAppWindow;
-        const int32_t width = window ? window->GetClientWidth() : 0;
-        const int32_t height = window ? window->GetClientHeight() : 0;
+        const POINT size = GetPictureSize();
+        const int32_t width = size.x, height = size.y;
         if (p.x < kEdge) {
             PushAmount(kScrollLeft, -v);
             scrolled = true;

@@ -195,5 +195,8 @@ private:
     size_t m_neighborhoodRooms = 0;  // of m_labelRooms, the neighbourhood labels'
 };
 
-// The cursor in the main window's client pixels.
+// The size of the picture the game draws, in whose pixels the pointer is
+// read whatever the window's size.
+POINT GetPictureSize();
+// The cursor in the main window's client area, in the picture's pixels.
 POINT GetClientCursor();

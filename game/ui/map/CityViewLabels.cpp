@@ -126,9 +126,9 @@ gbuiBasicControl* MakeLabelControl(gbuiGUIPartition& layout, BasicControlStyle& 
     float w = 0.0f, h = 0.0f;
     if (style.m_stringStyle && style.m_stringStyle->GetFont())
         style.m_stringStyle->GetFont()->MeasureText(0, text, w, h);
-    const AppWindow* window = NiApplication::ms_pkAppWindow;
-    const float cw = window && window->GetClientWidth() > 1 ? float(window->GetClientWidth() - 1) : 1.0f;
-    const float ch = window && window->GetClientHeight() > 1 ? float(window->GetClientHeight() - 1) : 1.0f;
+    const POINT size = GetPictureSize();
+    const float cw = size.x > 1 ? float(size.x - 1) : 1.0f;
+    const float ch = size.y > 1 ? float(size.y - 1) : 1.0f;
     auto* button = new gbuiButton(id, &style, 0.0f, 0.0f, w / cw, h / ch, text, nullptr);
     ScreenRect rect;
     button->GetTextRect(rect);

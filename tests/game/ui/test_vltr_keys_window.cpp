@@ -6,7 +6,12 @@
 // pane, the game menu and the evaluation, Tab and Shift+Tab move the keys
 // forwards and back, the control that has them shows it on screen, and what
 // is typed (Ctrl+A then a new text at once among it) lands in that control.
-// Escape closes the pop-up in front, else opens the game menu. The
+// Escape closes the pop-up in front, else opens the game menu. A letter
+// the game cannot hold typed into the save box is not taken. With the
+// window made larger or smaller than the game's picture, which stretches
+// to fill it, a click lands on what is drawn under the pointer, and a
+// click that changes what lies under the pointer leaves the next click,
+// without a move, to what is there now. The
 // program's state is read after each step (SIGUSR1 appends it to the dump
 // file).
 #include <gtest/gtest.h>
@@ -14,6 +19,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -42,6 +48,22 @@ constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoad
 constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502}, kMessages{772, 574}, kMessagesClose{728, 40};
 
 constexpr int kLimitMs = 60000;
+
+// The game's picture (800 x 600) stretched over a window of another size:
+// the window's pixel at the middle of where the picture's pixel is drawn.
+At Drawn(At at, int width, int height)
+{
+    return At{(2 * at.x + 1) * width / 1600, (2 * at.y + 1) * height / 1200};
+}
+
+// Where the Options' Graphics tab is on its General tab; the Alerts tab
+// lies there on the Graphics tab.
+constexpr At kGraphicsTab{164, 305};
+// In a game: the city's labels box, the bar's national map button, a
+// region of the national map and the days box.
+constexpr At kLabelsBox{36, 129}, kNationalMapButton{663, 541}, kEasternPlains{690, 370}, kDaysBox{669, 510};
+// Each Options tab's own tab buttons.
+const std::vector<std::string> kAlertsTabButtons{"284", "300", "301"};
 
 // One state read: "name=value" lines.
 struct State {
@@ -87,6 +109,8 @@ protected:
         if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed (make deps installs them)";
         ASSERT_TRUE(m_server.Start());
+        // A Russian keyboard's letter ka on a spare key.
+        ASSERT_TRUE(xclient::MapSpareKey(m_server.Display(), "Cyrillic_ka"));
         fakes::CopyShippedData(m_work.Path());
         m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = 800\nScreenHeight = 600\n"
                                 "ColorDepth = 32\n");
@@ -128,6 +152,9 @@ protected:
     {
         xclient::Shell(Env() + "xdotool type --window " + std::to_string(m_window) + " '" + text + "'");
     }
+    // A letter of another alphabet, from a key the server was given for it
+    // before the game started (see SetUp).
+    void TypeCyrillicKa() { Keys("Cyrillic_ka"); }
     bool Until(const std::function<bool()>& ready, int ms = kLimitMs)
     {
         return xclient::WaitFor([&] { return ready() || !m_vltr->Running(); }, ms) && m_vltr->Running();
@@ -239,11 +266,74 @@ protected:
         return after.ActiveControl();
     }
 
+    // The window made this size by the window system, as a window manager
+    // or the player's drag makes it.
+    void Resize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+        xclient::Shell(Env() + "xdotool windowsize " + std::to_string(m_window) + " " + std::to_string(width) + " " +
+                       std::to_string(height));
+        ASSERT_TRUE(xclient::WaitFor(
+            [&] {
+                xclient::Area whole;
+                return xclient::WholeWindow(m_server.Display(), m_window, &whole) && whole.width == width &&
+                       whole.height == height;
+            },
+            kLimitMs))
+            << "the window did not take " << width << " x " << height;
+    }
+    // The pointer moved onto where the picture's point is drawn now.
+    void MoveOnto(At at)
+    {
+        const At drawn = Drawn(at, m_width, m_height);
+        xclient::Shell(Env() + "xdotool mousemove --window " + std::to_string(m_window) + " 10 10 mousemove --window " +
+                       std::to_string(m_window) + " " + std::to_string(drawn.x) + " " + std::to_string(drawn.y));
+    }
+    // A click where the pointer rests.
+    void ClickInPlace() { xclient::Shell(Env() + "xdotool click --window " + std::to_string(m_window) + " 1"); }
+    // A click on where the picture's point is drawn now.
+    void ClickDrawn(At at)
+    {
+        MoveOnto(at);
+        ClickInPlace();
+    }
+    // The pointer as the game reads it, and the control under it ("" for
+    // none).
+    static At Pointer(const State& s)
+    {
+        At at{-1, -1};
+        std::istringstream(s.Get("pointer")) >> at.x >> at.y;
+        return at;
+    }
+    static std::string Under(const State& s)
+    {
+        std::istringstream words(s.Get("pointer"));
+        std::string x, y, first;
+        words >> x >> y >> first;
+        const size_t colon = first.rfind(':');
+        return colon == std::string::npos ? std::string() : first.substr(colon + 1);
+    }
+    // The pointer moved onto the point is read there, within the pixel a
+    // stretch rounds to.
+    void PointerReadAt(At at)
+    {
+        MoveOnto(at);
+        const auto near = [&](const State& s) {
+            const At p = Pointer(s);
+            return std::abs(p.x - at.x) <= 1 && std::abs(p.y - at.y) <= 1;
+        };
+        const State s = ReadUntil(near);
+        EXPECT_TRUE(near(s)) << "the pointer over (" << at.x << ", " << at.y << ") as drawn at " << m_width << " x "
+                             << m_height << " is read at " << s.Get("pointer");
+    }
+
     xclient::Xvfb m_server;
     fakes::ScopedWorkFolder m_work;
     std::unique_ptr<fakes::VltrProcess> m_vltr;
     unsigned long m_window = 0;
     int m_reads = 0;
+    int m_width = 800, m_height = 600;
 };
 
 TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
@@ -309,6 +399,11 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     Type("Alpha one");
     const State typed = ReadUntil([](const State& s) { return s.ActiveText() == "Alpha one"; });
     ASSERT_EQ(typed.ActiveText(), "Alpha one");
+    // A letter the game cannot hold (a Cyrillic ka) is not taken, and no
+    // '?' stands in its place; the letter after it is.
+    TypeCyrillicKa();
+    Type("s");
+    EXPECT_EQ(ReadUntil([](const State& s) { return s.ActiveText().size() > 9; }).ActiveText(), "Alpha ones");
     KeysThenType("ctrl+a", "Gamma 3");
     const State replaced = ReadUntil([](const State& s) { return s.ActiveText() == "Gamma 3"; });
     EXPECT_EQ(replaced.ActiveText(), "Gamma 3");
@@ -414,6 +509,92 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
             ASSERT_TRUE(Until([&] { return !screen.opened(Read()); })) << vltr.Err();
         }
     }
+
+    vltr.Signal(SIGKILL);
+    vltr.Wait(60);
+}
+
+TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    fakes::VltrProcess& vltr = *m_vltr;
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("pane") == "MainMenuPane";
+    })) << vltr.Err();
+
+    // At the game's size, then larger and smaller: the pointer is read
+    // where the picture is drawn under it, and Options as drawn opens
+    // Options.
+    for (const At size : {At{800, 600}, At{1000, 700}, At{600, 450}}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        if (size.x != m_width || size.y != m_height)
+            ASSERT_NO_FATAL_FAILURE(Resize(size.x, size.y));
+        PointerReadAt(kOptions);
+        ClickDrawn(kOptions);
+        ASSERT_TRUE(Until([&] { return Read().Get("pane") == "OptionsPane"; })) << vltr.Err();
+        // The Graphics tab clicked, then clicked again without moving: the
+        // first click put the Alerts tab under the pointer, which the second
+        // opens.
+        MoveOnto(kGraphicsTab);
+        const std::string general = Under(ReadUntil([](const State& s) { return Under(s) == "282"; }));
+        ASSERT_EQ(general, "282") << Read().Get("pointer");
+        ClickInPlace();
+        const std::string graphics = Under(ReadUntil([](const State& s) { return Under(s) == "292"; }));
+        ASSERT_EQ(graphics, "292") << Read().Get("pointer");
+        // The tab's own choices, in the frame's right half, are drawn anew.
+        const xclient::Area choices = Grab(xclient::Area{m_width / 2, m_height / 4, m_width / 4, m_height / 2, {}});
+        ClickInPlace();
+        const auto onAlerts = [](const State& s) {
+            return std::find(kAlertsTabButtons.begin(), kAlertsTabButtons.end(), Under(s)) != kAlertsTabButtons.end();
+        };
+        EXPECT_TRUE(onAlerts(ReadUntil(onAlerts)))
+            << "a second click without moving did not open the tab under the pointer: " << Read().Get("pointer");
+        EXPECT_TRUE(xclient::WaitFor([&] { return Grab(choices).rgb != choices.rgb; }, 10000))
+            << "the Alerts tab's choices are not drawn";
+        ClickDrawn(kOptionsClose);
+        ASSERT_TRUE(Until([&] { return Read().Get("pane") == "MainMenuPane"; })) << vltr.Err();
+    }
+
+    // A game in a window larger than its picture: the estimate's close
+    // button, the city's labels box, the days box, the bar's national map
+    // button and a region, each clicked where it is drawn.
+    ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
+    ClickDrawn(kNewCampaign);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
+    ClickDrawn(kStart);
+    ASSERT_TRUE(Until([&] {
+        ClickDrawn(kSplash);
+        return Read().Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << vltr.Err();
+    ClickDrawn(kEstimateClose);
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "0"; })) << vltr.Err();
+    const auto buildingLabels = [](const State& s) {
+        int shown = -1;
+        std::sscanf(s.Get("labels").c_str(), "buildings %d", &shown);
+        return shown;
+    };
+    ASSERT_GT(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) > 0; })), 0)
+        << Read().Get("labels");
+    ClickDrawn(kLabelsBox);
+    EXPECT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
+        << "the city's labels box as drawn: " << Read().Get("labels");
+    // The days box, a number box: a letter the game cannot hold is not
+    // taken, the digit after it is.
+    ClickDrawn(kDaysBox);
+    ASSERT_TRUE(Until([&] { return Read().ActiveControl().find("EditBox") != std::string::npos; }))
+        << Read().Get("active");
+    TypeCyrillicKa();
+    Type("7");
+    const std::string days = ReadUntil([](const State& s) {
+                                 return s.ActiveText().find('7') != std::string::npos;
+                             }).ActiveText();
+    EXPECT_EQ(days.find_first_not_of("0123456789"), std::string::npos) << days;
+    EXPECT_NE(days.find('7'), std::string::npos) << days;
+    ClickDrawn(kNationalMapButton);
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
+    ClickDrawn(kEasternPlains);
+    EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);

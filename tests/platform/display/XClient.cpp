@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -51,6 +52,34 @@ bool SendDeleteWindow(const std::string& display, unsigned long window)
     XSync(x, False);
     XCloseDisplay(x);
     return true;
+}
+
+bool MapSpareKey(const std::string& display, const std::string& keysym)
+{
+    const KeySym symbol = XStringToKeysym(keysym.c_str());
+    if (symbol == NoSymbol)
+        return false;
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    int low = 0, high = 0, perKey = 0;
+    XDisplayKeycodes(x, &low, &high);
+    KeySym* map = XGetKeyboardMapping(x, KeyCode(low), high - low + 1, &perKey);
+    bool mapped = false;
+    for (int code = high; map && code >= low && !mapped; --code) {
+        const KeySym* own = map + size_t(code - low) * size_t(perKey);
+        if (std::any_of(own, own + perKey, [](KeySym k) { return k != NoSymbol; }))
+            continue;
+        KeySym symbols[2] = {symbol, symbol};
+        QuietErrors quiet;
+        XChangeKeyboardMapping(x, code, 2, symbols, 1);
+        XSync(x, False);
+        mapped = true;
+    }
+    if (map)
+        XFree(map);
+    XCloseDisplay(x);
+    return mapped;
 }
 
 long CountPixelsNot(const std::string& display, unsigned long window, int x0, int y0, int width, int height,

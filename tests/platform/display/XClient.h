@@ -25,6 +25,11 @@ long CountPixelsNot(const std::string& display, unsigned long window, int x, int
 // row; false when the image cannot be had.
 bool GrabWindow(const std::string& display, unsigned long window, int x, int y, int width, int height,
                 std::vector<uint32_t>* rgb);
+// Gives a key of no use (the highest key code with no symbol) the named
+// key symbol ("Cyrillic_ka") for as long as the server runs, so a program
+// started after it reads that letter from the key, however late it reads
+// the key; false when no key is free or the name is unknown.
+bool MapSpareKey(const std::string& display, const std::string& keysym);
 // The window's size; false when it cannot be had.
 bool WindowSize(const std::string& display, unsigned long window, int* width, int* height);
 
