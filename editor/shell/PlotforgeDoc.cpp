@@ -308,6 +308,15 @@ BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
 bool CPlotforgeDoc::ConfirmTitleFolder()
 {
     GameData& g = *m_pGameData;
+    if (g.Title.find(':') != std::string::npos) {
+        // A colon names a drive, not a folder of the game's.
+        editor::ShowEditorMessage("The title \"" + g.Title +
+                                      "\" holds \":\", which a folder's name cannot hold, and the game reads a "
+                                      "scenario's scripts and maps from the folder its title names. Choose another "
+                                      "title; the scenario was not saved.",
+                                  kIdsSaveScenario, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     if (editor::TitleLeavesScenarios(g.Title)) {
         editor::ShowEditorMessage("The title \"" + g.Title +
                                       "\" names a folder outside the game's Scenarios folder, which the game "
