@@ -313,11 +313,10 @@ void CCharactersDlg::OnDelete()
     m_deletedNames.push_back(text);
     m_features.SetWindowText("");
     FillList();
-    // The pane shows the character after the one deleted, else the one
-    // before; with none left it shows nothing and takes no typing.
-    const int count = m_list.GetCount();
-    if (count > 0) {
-        m_list.SetCurSel(std::min(at, count - 1));
+    // The pane shows the character after the one deleted; with none there
+    // it shows no character and takes no typing.
+    if (at < m_list.GetCount()) {
+        m_list.SetCurSel(at);
         OnSelChange();
     } else {
         m_selected = -1;

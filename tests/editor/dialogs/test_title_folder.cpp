@@ -145,4 +145,28 @@ TEST(TitleFolder, ATitleLeavingTheScenariosFolderIsRefused)
     EXPECT_TRUE(t.e.doc->IsModified());
 }
 
+// What the title box shows is the title kept: a comma typed is dropped from
+// the box too, with a note beside it, the caret where the comma was typed; a
+// colon, which no folder's name holds, is named when Save refuses it.
+TEST(TitleFolder, TheTitleBoxShowsTheTitleKeptAndSaveNamesAColon)
+{
+    SampleRoundTrip t("title-kept");
+    ASSERT_TRUE(OpenSavedSample(t));
+    const HWND box = t.e.Item(plotforge_ids::kTitleEdit);
+    t.e.ui.SelectText(box, 0, -1);
+    t.e.ui.Keys(box, "Sam,p");
+    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Samp");
+    EXPECT_EQ(mfc::ScopedUi::TextSelection(box), std::make_pair(4, 4));
+    EXPECT_NE(mfc::ScopedUi::Note(box).find("No Commas"), std::string::npos);
+    t.e.ui.Keys(box, "le");
+    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample");
+    EXPECT_EQ(t.e.Model().Title, "Sample");
+
+    const std::string before = ReadWhole(t.folder + "Sample.scn");
+    t.e.ui.Type(box, "Sample: the Sequel");
+    t.e.ui.AnswerMessageBox(IDOK, "The title \"Sample: the Sequel\" holds \":\", which a folder's name cannot hold");
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
+}
+
 }  // namespace title_folder

@@ -151,7 +151,7 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
     EXPECT_EQ(e.Model().MaxDays, 0);
     // A new start date is the day the game begins; past the end, it is
     // told that the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 06/05/2021, the start date.");
+    e.ui.AnswerMessageBox(IDOK, "The end date moves to 06/05/2021, the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
     EXPECT_EQ(e.Model().CurrentDate.year, 2021);
     EXPECT_EQ(e.Model().StartDate.year, 2021);
@@ -179,8 +179,9 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(end.wYear, 2021);
     EXPECT_EQ(end.wMonth, 3);
     EXPECT_EQ(end.wDay, 1);
-    // A start moved past the end is told too; the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 04/30/2021, 28 days after the start date.");
+    // A start moved past the end is told too, the message saying the end
+    // moved with it.
+    e.ui.AnswerMessageBox(IDOK, "The end date moves to 04/30/2021, 28 days after the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 4, 2);
     EXPECT_EQ(e.Model().MaxDays, 28);
     end = DateOf(e.Item(kEndDate));
