@@ -305,6 +305,13 @@ BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
     return TRUE;
 }
 
+void CPlotforgeDoc::MarkTitleEdited()
+{
+    const bool titleOnly = !IsModified() || (m_titleOnlyChanges != 0 && m_titleOnlyChanges == ChangeCount());
+    SetModifiedFlag(TRUE);
+    m_titleOnlyChanges = titleOnly ? ChangeCount() : 0;
+}
+
 bool CPlotforgeDoc::ConfirmTitleFolder()
 {
     GameData& g = *m_pGameData;
@@ -337,6 +344,9 @@ bool CPlotforgeDoc::ConfirmTitleFolder()
     if (changed) {
         g.Title = m_savedTitle;
         UpdateAllViews(nullptr, kHintTitle);
+        // The title was all that changed: the scenario is as it was saved.
+        if (m_titleOnlyChanges != 0 && m_titleOnlyChanges == ChangeCount())
+            SetModifiedFlag(FALSE);
     }
     editor::UpdateTitleFolderWarning(m_worklist, g, m_strGameDir);
     return false;

@@ -263,7 +263,8 @@ void CPlotforgeView::OnTitleChange()
 {
     if (m_bFilling || m_bTitleReentry || !m_pGameData)
         return;
-    MarkModified();
+    if (CPlotforgeDoc* doc = GetDocument())
+        doc->MarkTitleEdited();
     m_titlePlaceholder = false;
     // The title kept has no commas and no blanks before it: the box shows
     // what is kept, the caret where it was, and a dropped comma is told.

@@ -56,6 +56,17 @@ TEST(TitleFolder, GoingBackKeepsTheOldTitleAndAScenarioThatPlays)
     EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample");
     EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
     EXPECT_EQ(TitleEntries(t, ""), 0u);
+    // The title was the only change: the scenario is as it was saved, and
+    // closing it asks nothing.
+    EXPECT_FALSE(t.e.doc->IsModified());
+    EXPECT_TRUE(t.e.doc->SaveModified());
+
+    // Another change beside the title stays a change after going back.
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v2");
+    t.e.ui.Type(t.e.Item(plotforge_ids::kDescriptionEdit), "Changed too.");
+    t.e.ui.AnswerMessageBox(IDNO, "in the folder its title names: " + folder);
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(t.e.Model().Title, "Sample");
     EXPECT_TRUE(t.e.doc->IsModified());
 
     // Saved now with its own title, the scenario plays.
