@@ -146,6 +146,9 @@ void CPlotforgeView::OnInitialUpdate()
     if (!doc)
         return;
     m_pGameData = &doc->Model();
+    // The frame is fitted to the form once, when the editor starts: a
+    // scenario opened later leaves the window the size the author has.
+    const bool firstUpdate = m_bFirstFill;
     if (!m_bound) {
         m_bound = true;
         doc->WorklistEntries().onChanged = [this] { RefillWorklist(); };
@@ -204,7 +207,8 @@ void CPlotforgeView::OnInitialUpdate()
     m_countLabels[0].ShowWindow(SW_HIDE);
     if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(GetParent()))
         frame->RecalcLayout();
-    ResizeParentToFit(TRUE);
+    if (firstUpdate)
+        ResizeParentToFit(TRUE);
 }
 
 void CPlotforgeView::OnUpdate(CView*, LPARAM hint, CObject*)
