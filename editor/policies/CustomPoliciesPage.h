@@ -52,6 +52,7 @@ public:
     CCellID m_retryCell;
     CCellID m_selectCell;
     int m_labelRow = -1;  // the policy row whose labels the bands show; -1 none
+    int LabelRow() const;
     std::string m_messageText;
     std::array<std::string, 5> m_pendingLabels;
 

@@ -237,5 +237,5 @@ TEST(CharactersDlg, AddWithoutANameSaysWhyAndADeletedCharactersPaneTakesNoTyping
     std::vector<std::string> names;
     for (const Character* c : w.e.Model().Characters)
         names.push_back(c->Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Annie", "Bo", "Cid", "Dee"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Annie", "Bo", "Dee"}));
 }

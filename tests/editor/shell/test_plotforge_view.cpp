@@ -26,6 +26,7 @@ SYSTEMTIME DateOf(HWND picker)
     return st;
 }
 
+// The box shows the title kept: a comma dropped is told beside it.
 TEST(PlotforgeView, TheTitleLosesItsCommasAndLeadingBlanks)
 {
     StartedEditor e("view-title");
@@ -33,13 +34,15 @@ TEST(PlotforgeView, TheTitleLosesItsCommasAndLeadingBlanks)
     struct Case {
         const char* typed;
         const char* stored;
-        const char* shown;
-    } cases[] = {{"a, b", "a b", "a, b"}, {" x", "x", "x"}, {"plain", "plain", "plain"}, {",,", "", ",,"}};
+        bool told;
+    } cases[] = {{"a, b", "a b", true}, {" x", "x", false}, {"plain", "plain", false}, {",,", "", true}};
     for (const Case& c : cases) {
         e.doc->SetModifiedFlag(FALSE);
+        mfc::Send(e.Item(kTitleEdit), EM_HIDEBALLOONTIP, 0, 0);
         e.ui.Type(e.Item(kTitleEdit), c.typed);
         EXPECT_EQ(e.Model().Title, c.stored) << c.typed;
-        EXPECT_EQ(e.Text(kTitleEdit), c.shown) << c.typed;
+        EXPECT_EQ(e.Text(kTitleEdit), c.stored) << c.typed;
+        EXPECT_EQ(mfc::ScopedUi::Note(e.Item(kTitleEdit)).find("No Commas") == 0, c.told) << c.typed;
         EXPECT_TRUE(e.doc->IsModified()) << c.typed;
     }
 }
