@@ -41,8 +41,21 @@ public:
         static const auto setTitle = reinterpret_cast<SetTitle>(dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
         if (setTitle && GetHandle())
             setTitle(GetHandle(), title.empty() ? text.c_str() : title.c_str());
+        // Nor the pointer: a click where the note stands goes to what lies
+        // under it, the box below included.
+        using RegionNew = void* (*)();
+        using RegionDestroy = void (*)(void*);
+        using InputShape = void (*)(void*, void*);
+        static const auto regionNew = reinterpret_cast<RegionNew>(dlsym(RTLD_DEFAULT, "cairo_region_create"));
+        static const auto regionDestroy = reinterpret_cast<RegionDestroy>(dlsym(RTLD_DEFAULT, "cairo_region_destroy"));
+        static const auto inputShape =
+            reinterpret_cast<InputShape>(dlsym(RTLD_DEFAULT, "gtk_widget_input_shape_combine_region"));
+        if (regionNew && regionDestroy && inputShape && GetHandle()) {
+            void* none = regionNew();
+            inputShape(GetHandle(), none);
+            regionDestroy(none);
+        }
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Gone(); });
-        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { Gone(); });
     }
     void ShowBeside(wxWindow* box)
     {

@@ -1,6 +1,7 @@
 // The note an edit box shows beside itself on the wx back end: a small
-// window that never takes the keys, so what is typed after it still goes
-// into the box. It goes after a while, or when the box shows another.
+// window that takes neither the keys nor the pointer, so what is typed
+// after it still goes into the box and a click lands on what lies under
+// it. It goes after a while, or when the box shows another.
 #pragma once
 
 #include <string>

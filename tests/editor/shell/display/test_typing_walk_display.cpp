@@ -583,15 +583,63 @@ TEST(TypingWalkDisplay, NumberBoxesKeepTheirDigitsDatesRefuseLettersAndPaneKeysT
 
 // --- What a box shows is what the scenario keeps
 
-// A box's text read as a person reads it: the box clicked, its text
-// selected and copied.
-std::string ShownIn(EditorOnSample& run, unsigned long window, int x, int y)
+// The focused box's text read as a person reads it: selected and copied.
+// The clipboard holds a mark of the test's own first, so that the text
+// read is the one copied now.
+std::string ShownInFocused(EditorOnSample& run)
+{
+    const std::string mark = "(nothing copied)";
+    xclient::ClipboardOffer offer(run.display, mark);
+    std::string text = mark;
+    Key("ctrl+a ctrl+c");
+    xclient::WaitFor([&] { return xclient::ClipboardText(run.display, &text) && text != mark; }, kWait);
+    return text;
+}
+
+// A box typed over and left with Tab, then taken back with Shift+Tab and
+// read: what it shows once the typing was committed.
+std::string TypeLeaveAndRead(EditorOnSample& run, unsigned long window, int x, int y, const std::string& typed)
 {
     Click(window, x, y);
-    std::string text;
-    if (!run.CopyFocusedText(&text))
-        return "(nothing copied)";
+    Key("ctrl+a");
+    TypeKeys(run.base, typed);
+    Key("Tab");
+    Key("shift+Tab");
+    return ShownInFocused(run);
+}
+
+// A date box typed over and left with Tab, then clicked again and read; a
+// calendar the click opened is closed with Escape.
+std::string TypeDateLeaveAndRead(EditorOnSample& run, unsigned long window, int x, int y, const std::string& typed)
+{
+    Click(window, x, y);
+    Key("ctrl+a");
+    TypeKeys(run.base, typed);
+    Key("Tab");
+    Click(window, x, y);
+    const std::string text = ShownInFocused(run);
+    Key("Escape");
     return text;
+}
+
+// The dialog's list box of the id, the shallowest shown (a page may give
+// the same id to a control of its own).
+mfc::Window* FindListBox(mfc::Window* top, int id)
+{
+    std::vector<mfc::Window*> level{top};
+    while (!level.empty()) {
+        std::vector<mfc::Window*> next;
+        for (mfc::Window* w : level)
+            for (mfc::Window* c : w->children) {
+                if (!c->visible)
+                    continue;
+                if (c->id == id && c->kind == mfc::Kind::ListBox)
+                    return c;
+                next.push_back(c);
+            }
+        level = next;
+    }
+    return nullptr;
 }
 
 // One box of a dialog: what is typed into it, and the text it must show
@@ -609,9 +657,9 @@ struct KeptBox {
 // The names in the dialog's list, the selected one first.
 std::vector<std::string> NamesShown(CWnd& dialog, int list)
 {
-    mfc::Window* at = FindVisible(dialog.Model(), list);
+    mfc::Window* at = dialog.Model() ? FindListBox(dialog.Model(), list) : nullptr;
     std::vector<std::string> names;
-    if (!at || at->kind != mfc::Kind::ListBox)
+    if (!at)
         return names;
     for (int i = 0; i < int(at->items.size()); ++i)
         if (i == at->selection)
@@ -654,15 +702,14 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
         int x = 0, y = 0, r = 0, b = 0;
         ASSERT_TRUE(TemplateRect(kMainForm, id, &x, &y, &r, &b));
         const int at = id == kTitleEdit ? (x + r) / 2 : x + 20;
-        Click(run.window, run.formX + at, run.formY + (y + b) / 2);
-        Key("ctrl+a");
-        TypeKeys(run.base, typed);
-        Key("Tab");
-        const std::string now = ShownIn(run, run.window, run.formX + at, run.formY + (y + b) / 2);
+        const std::string now = id == kTitleEdit
+                                    ? TypeLeaveAndRead(run, run.window, run.formX + at, run.formY + (y + b) / 2, typed)
+                                    : TypeDateLeaveAndRead(run, run.window, run.formX + at, run.formY + (y + b) / 2, typed);
         if (now != shown)
             findings.Add("the form's box " + std::to_string(id) + " typed \"" + typed + "\" shows \"" + now +
                          "\", not \"" + shown + "\"");
-        Key("Tab");
+        // The focus stays where it is: a click on a date box that had it
+        // would open its calendar.
     };
     formBox(kTitleEdit, "Sam,ple Walk", "Sample Walk");
     if (xclient::WaitForWindow(run.display, "^No Commas$", kWait) == 0)
@@ -681,73 +728,71 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
         {kObjectivesButton, kObjectivesDialog, "Objectives", kObjectiveDescriptionEdit, kObjectiveList, "", ""},
     };
     std::vector<std::string> keptNames;
-    Headless layout(run.base / "vltr", run.scenario);
-    ASSERT_TRUE(layout.opened);
-    std::vector<UINT> done;
-    for (const KeptBox& first : boxes) {
-        if (std::find(done.begin(), done.end(), first.layout) != done.end())
-            continue;
-        done.push_back(first.layout);
-        struct Placed {
-            const KeptBox* box;
-            Spot spot;
-            std::vector<std::string> names;
-        };
-        std::vector<Placed> placed;
-        Spot ok;
-        layout.InDialog(first.button, first.layout, [&](CWnd& w) {
-            ok = SpotIn(w, IDOK);
-            for (const KeptBox& b : boxes)
-                if (b.layout == first.layout)
-                    placed.push_back({&b, SpotIn(w, b.id), b.list ? NamesShown(w, b.list) : std::vector<std::string>{}});
-        });
-        const FormDialog* button = FormButton(first.layout);
-        ASSERT_TRUE(button) << first.title;
-        run.ClickFormButton(button->x, button->y);
-        Grab shown;
-        const unsigned long dialog = run.WaitForDialog(first.title, &shown);
-        ASSERT_NE(dialog, 0u) << "no " << first.title << " dialog";
-        for (Placed& p : placed) {
-            const std::string where = std::string(first.title) + ": box " + std::to_string(p.box->id);
-            if (!p.spot.found) {
-                findings.Add(where + " not shown");
+    {
+        Headless layout(run.base / "vltr", run.scenario);
+        ASSERT_TRUE(layout.opened);
+        std::vector<UINT> done;
+        for (const KeptBox& first : boxes) {
+            if (std::find(done.begin(), done.end(), first.layout) != done.end())
                 continue;
-            }
-            const Spot at = OnScreen(shown, p.spot);
-            auto typeAndLeave = [&](const std::string& text) {
-                Click(dialog, at.x, at.y);
-                Key("ctrl+a");
-                TypeKeys(run.base, text);
-                Key("Tab");
-                return ShownIn(run, dialog, at.x, at.y);
+            done.push_back(first.layout);
+            struct Placed {
+                const KeptBox* box;
+                Spot spot;
+                std::vector<std::string> names;
             };
-            if (!p.box->list) {
-                const std::string now = typeAndLeave(p.box->typed);
-                if (now != p.box->shown)
-                    findings.Add(where + " typed \"" + p.box->typed + "\" shows \"" + now + "\", not \"" +
-                                 p.box->shown + "\"");
-                continue;
+            std::vector<Placed> placed;
+            Spot ok;
+            layout.InDialog(first.button, first.layout, [&](CWnd& w) {
+                ok = SpotIn(w, IDOK);
+                for (const KeptBox& b : boxes)
+                    if (b.layout == first.layout)
+                        placed.push_back({&b, SpotIn(w, b.id), b.list ? NamesShown(w, b.list) : std::vector<std::string>{}});
+            });
+            const FormDialog* button = FormButton(first.layout);
+            ASSERT_TRUE(button) << first.title;
+            run.ClickFormButton(button->x, button->y);
+            Grab shown;
+            const unsigned long dialog = run.WaitForDialog(first.title, &shown);
+            ASSERT_NE(dialog, 0u) << "no " << first.title << " dialog";
+            for (Placed& p : placed) {
+                const std::string where = std::string(first.title) + ": box " + std::to_string(p.box->id);
+                if (!p.spot.found) {
+                    findings.Add(where + " not shown");
+                    continue;
+                }
+                const Spot at = OnScreen(shown, p.spot);
+                auto typeAndLeave = [&](const std::string& text) {
+                    return TypeLeaveAndRead(run, dialog, at.x, at.y, text);
+                };
+                if (!p.box->list) {
+                    const std::string now = typeAndLeave(p.box->typed);
+                    if (now != p.box->shown)
+                        findings.Add(where + " typed \"" + p.box->typed + "\" shows \"" + now + "\", not \"" +
+                                     p.box->shown + "\"");
+                    continue;
+                }
+                if (p.names.size() < 2) {
+                    findings.Add(where + ": no other name in the list");
+                    continue;
+                }
+                // Another record's very name: made unique once left, with a word.
+                const std::string other = p.names[1];
+                const std::string unique = typeAndLeave(other);
+                if (unique != other + "_2")
+                    findings.Add(where + " typed another's name \"" + other + "\" and left shows \"" + unique + "\"");
+                if (xclient::WaitForWindow(run.display, "^Name Taken$", kWait) == 0)
+                    findings.Add(where + " made \"" + other + "\" unique without a word");
+                // A name that begins like the other's: as typed, caret and all.
+                const std::string longer = other + " Army";
+                const std::string now = typeAndLeave(longer);
+                if (now != longer)
+                    findings.Add(where + " typed \"" + longer + "\" shows \"" + now + "\"");
+                keptNames.push_back(now);
             }
-            if (p.names.size() < 2) {
-                findings.Add(where + ": no other name in the list");
-                continue;
-            }
-            // Another record's very name: made unique once left, with a word.
-            const std::string other = p.names[1];
-            const std::string unique = typeAndLeave(other);
-            if (unique != other + "_2")
-                findings.Add(where + " typed another's name \"" + other + "\" and left shows \"" + unique + "\"");
-            if (xclient::WaitForWindow(run.display, "^Name Taken$", kWait) == 0)
-                findings.Add(where + " made \"" + other + "\" unique without a word");
-            // A name that begins like the other's: as typed, caret and all.
-            const std::string longer = other + " Army";
-            const std::string now = typeAndLeave(longer);
-            if (now != longer)
-                findings.Add(where + " typed \"" + longer + "\" shows \"" + now + "\"");
-            keptNames.push_back(now);
+            ASSERT_TRUE(ok.found) << first.title;
+            ASSERT_TRUE(PressOk(run, dialog, ok, first.title, &findings)) << first.title << " stayed after OK";
         }
-        ASSERT_TRUE(ok.found) << first.title;
-        ASSERT_TRUE(PressOk(run, dialog, ok, first.title, &findings)) << first.title << " stayed after OK";
     }
     ASSERT_TRUE(Save(run));
     EXPECT_TRUE(run.Close());
