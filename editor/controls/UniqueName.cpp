@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <string>
 
 std::string NextNumberedName(const std::string& name)
 {
@@ -45,4 +46,50 @@ void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEd
         }
     }
     name = copy;
+}
+
+std::string CommitUniqueName(bool& guard, const std::string& name, const CListBox& list, int self, CEdit& edit,
+                             const char* kind)
+{
+    std::string copy = name;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            if (i == self)
+                continue;
+            std::string entry;
+            list.GetText(i, entry);
+            if (entry == copy) {
+                copy = NextNumberedName(copy);
+                changed = true;
+            }
+        }
+    }
+    if (copy == name)
+        return name;
+    guard = true;
+    edit.SetWindowText(copy);
+    edit.SetSel(int(copy.size()), int(copy.size()));
+    guard = false;
+    const std::string note = "Another " + std::string(kind) + " is named \"" + name + "\": this one is named \"" +
+                             copy + "\".";
+    edit.ShowBalloonTip("Name Taken", note.c_str(), TTI_INFO);
+    return copy;
+}
+
+int ItemOfName(const CListBox& list, const std::string& name)
+{
+    std::string text;
+    const int selected = list.GetCurSel();
+    if (selected >= 0) {
+        list.GetText(selected, text);
+        if (text == name)
+            return selected;
+    }
+    for (int i = 0; i < list.GetCount(); ++i) {
+        list.GetText(i, text);
+        if (text == name)
+            return i;
+    }
+    return -1;
 }

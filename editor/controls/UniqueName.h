@@ -16,3 +16,15 @@ void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEd
 // The next name after a clash, by the rule above: "Name" -> "Name_2",
 // "Name_9" -> "Name_10", "Old_Town" -> "Old_Town_2".
 std::string NextNumberedName(const std::string& name);
+
+// A typed name committed (its box left, OK, Add): made unique among the
+// list's entries other than the item's own (`self`, -1 for none) by the rule
+// above. When it changed, the box shows the name kept, the caret at its
+// end (the guard set while it is written), and a note beside the box says
+// why; `kind` names what is named ("alliance"). Returns the name kept.
+std::string CommitUniqueName(bool& guard, const std::string& name, const CListBox& list, int self, CEdit& edit,
+                             const char* kind);
+
+// The item of a page's record in the dialog's list: the selection when it
+// shows the name, else the first item that does; -1 when none.
+int ItemOfName(const CListBox& list, const std::string& name);

@@ -263,6 +263,8 @@ void CAlliancesDlg::OnDelete()
 
 void CAlliancesDlg::OnOK()
 {
+    if (m_pDescription)
+        m_pDescription->CommitName();
     if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelectAlliance(); },
                                     "An alliance's name cannot be empty.", "Alliances"))
         return;

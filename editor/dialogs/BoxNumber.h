@@ -1,7 +1,7 @@
 // A whole number typed or pasted into a box, read by one rule: the digits
-// are the number, a sign or blanks at its start are allowed, and every other
-// character is dropped; digits past a limit far above any box's range only
-// keep it there.
+// are the number, a sign at its start is allowed, and every other
+// character, blanks included, is dropped; digits past a limit far above any
+// box's range only keep it there.
 #pragma once
 
 #include <algorithm>
@@ -19,14 +19,13 @@ inline BoxNumberText ReadBoxNumberText(const std::string& text)
 {
     BoxNumberText read;
     size_t i = 0;
+    // Blanks before the sign are dropped as any other character is.
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
+        read.dropped += text[i++];
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
-    size_t end = text.size();
-    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
+    const size_t end = text.size();
     const size_t sign = i > 0 && (text[i - 1] == '-' || text[i - 1] == '+') ? i - 1 : std::string::npos;
     long n = 0;
     bool digits = false;
@@ -40,7 +39,7 @@ inline BoxNumberText ReadBoxNumberText(const std::string& text)
     }
     // A sign with no digit is no number either.
     if (!digits && sign != std::string::npos)
-        read.dropped.insert(0, 1, text[sign]);
+        read.dropped.insert(sign, 1, text[sign]);
     read.value = negative ? -n : n;
     return read;
 }
@@ -52,7 +51,8 @@ inline long ReadBoxNumber(const std::string& text) { return ReadBoxNumberText(te
 // replaces it instead of standing before it; the caret stands after the
 // number. A number outside the box's range is brought into it, and
 // characters that are no digits are dropped, with a word to the person when
-// they typed or pasted them (`owner` set).
+// they typed or pasted them (`owner` set): a note beside the box, which
+// leaves the keys typed next to the box.
 inline int32_t KeepBoxNumber(CEdit& box, long largest, bool& rewriting, CWnd* owner)
 {
     const std::string text = box.GetWindowTextString();
@@ -69,9 +69,6 @@ inline int32_t KeepBoxNumber(CEdit& box, long largest, bool& rewriting, CWnd* ow
         rewriting = false;
         const bool outside = read.value != value;
         if ((outside || !read.dropped.empty()) && owner) {
-            // Over the dialog, not the page that holds the box.
-            while ((owner->GetStyle() & WS_CHILD) && owner->GetParent())
-                owner = owner->GetParent();
             std::string message = "This box takes numbers from 0 to " + std::to_string(largest);
             if (read.dropped.empty())
                 message += "; " + shown + " is kept.";
@@ -81,7 +78,7 @@ inline int32_t KeepBoxNumber(CEdit& box, long largest, bool& rewriting, CWnd* ow
             const char* caption = !read.dropped.empty() ? "Digits Only"
                                   : read.value > largest ? "Number Too Large"
                                                          : "Number Too Small";
-            owner->MessageBox(message.c_str(), caption, MB_ICONEXCLAMATION | MB_OK);
+            box.ShowBalloonTip(caption, message.c_str(), TTI_WARNING);
         }
     }
     return int32_t(value);

@@ -215,6 +215,8 @@ void CCharactersDlg::OnSelChange()
         return;
     Character* c = m_characters[index].get();
     m_selected = int(index);
+    if (m_sheet.GetSafeHwnd() && !m_sheet.IsWindowEnabled())
+        m_sheet.EnableWindow(TRUE);
     RefreshFeaturesText();
     m_allegiance.SetWindowText(c->Allegiance ? c->Allegiance->Name : std::string());
     if (m_pDescription)
@@ -243,9 +245,17 @@ void CCharactersDlg::OnSelChange()
 
 void CCharactersDlg::OnAdd()
 {
+    if (m_pDescription)
+        m_pDescription->CommitName();
     const std::string name = actor_names::Trimmed(m_newName.GetWindowTextString());
-    if (name.empty() || !m_pGameData)
+    if (!m_pGameData)
         return;
+    if (name.empty()) {
+        MessageBox("Type the new character's name in the box beside Add first: a character cannot be added without "
+                   "a name.",
+                   editor::EditorString(character_ids::kIdsAddingCharacter).c_str(), MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
     for (int i = 0; i < m_list.GetCount(); ++i) {
         std::string text;
         m_list.GetText(i, text);
@@ -279,6 +289,8 @@ void CCharactersDlg::OnAdd()
 
 void CCharactersDlg::OnOK()
 {
+    if (m_pDescription)
+        m_pDescription->CommitName();
     if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelChange(); }, "A character's name cannot be empty.",
                                     "Characters"))
         return;
@@ -301,9 +313,20 @@ void CCharactersDlg::OnDelete()
     m_deletedNames.push_back(text);
     m_features.SetWindowText("");
     FillList();
+    // The pane shows the character after the one deleted; with none there
+    // it shows no character and takes no typing.
     if (at < m_list.GetCount()) {
         m_list.SetCurSel(at);
         OnSelChange();
+    } else {
+        m_selected = -1;
+        if (m_pDescription)
+            m_pDescription->m_pCharacter = nullptr;
+        if (m_pLocation)
+            m_pLocation->m_pCharacter = nullptr;
+        m_allegiance.SetWindowText("");
+        if (m_sheet.GetSafeHwnd())
+            m_sheet.EnableWindow(FALSE);
     }
     m_bModified = true;
 }

@@ -307,9 +307,16 @@ void CGroupsDlg::CommitGeneralPublic()
 
 void CGroupsDlg::OnAdd()
 {
+    if (m_pDescription)
+        m_pDescription->CommitName();
     const std::string name = actor_names::Trimmed(m_newName.GetWindowTextString());
-    if (name.empty() || !m_pGameData)
+    if (!m_pGameData)
         return;
+    if (name.empty()) {
+        MessageBox("Type the new group's name in the box beside Add first: a group cannot be added without a name.",
+                   editor::EditorString(group_ids::kIdsAddingGroup).c_str(), MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
     if (actor_names::ItemNamedInAnyCase(m_list, name) >= 0) {
         const std::string message = name + editor::EditorString(group_ids::kIdsAlreadyGroup);
         const std::string caption = editor::EditorString(group_ids::kIdsAddingGroup);
@@ -384,6 +391,8 @@ void CGroupsDlg::OnDelete()
 
 void CGroupsDlg::OnOK()
 {
+    if (m_pDescription)
+        m_pDescription->CommitName();
     if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelectGroup(); }, "A group's name cannot be empty.",
                                     "Groups"))
         return;

@@ -58,6 +58,7 @@ BEGIN_MESSAGE_MAP(CObjectivesDlg, CDialog)
     ON_WM_CTLCOLOR()
     ON_LBN_SELCHANGE(kObjectiveList, &CObjectivesDlg::OnSelChange)
     ON_EN_CHANGE(kObjectiveDescriptionEdit, &CObjectivesDlg::OnDescriptionChange)
+    ON_EN_KILLFOCUS(kObjectiveDescriptionEdit, &CObjectivesDlg::CommitDescription)
     ON_EN_CHANGE(kSuccessEdit, &CObjectivesDlg::OnSuccessChange)
     ON_EN_CHANGE(kFailureEdit, &CObjectivesDlg::OnFailureChange)
     ON_EN_CHANGE(kAchievementEdit, &CObjectivesDlg::OnAchievementChange)
@@ -236,6 +237,7 @@ void CObjectivesDlg::OnSelChange() { ShowSelection(); }
 
 void CObjectivesDlg::OnAdd()
 {
+    CommitDescription();
     const std::string text = TrimObjectiveText(m_newEdit.GetWindowTextString());
     if (text.empty())
         return;
@@ -293,6 +295,8 @@ bool CObjectivesDlg::ReadEntryText(CEdit& edit, std::string& text)
     return true;
 }
 
+// The description as typed: made unique only when committed, so that the
+// keys typed reach the box as they are and the caret stays where they go.
 void CObjectivesDlg::OnDescriptionChange()
 {
     if (m_loading || m_textGuard || m_listGuard)
@@ -302,17 +306,25 @@ void CObjectivesDlg::OnDescriptionChange()
         return;
     std::string text;
     ReadEntryText(m_descriptionEdit, text);
-    MakeNameUniqueInListBox(m_listGuard, text, &m_list, &m_descriptionEdit);
-    const std::string old = entry->DescriptionText;
-    entry->DescriptionText = text;
-    m_editedTexts.insert(&entry->DescriptionText);
-    const int item = m_list.GetCurSel();
-    const DWORD_PTR data = m_list.GetItemData(item);
-    m_list.DeleteString(UINT(item));
-    const int at = m_list.InsertString(item, text.c_str());
-    m_list.SetItemData(at, data);
-    m_list.SetCurSel(at);
-    if (!entry->m_isObjective) {
+    m_typedEntry = entry;
+    ApplyDescription(*entry, m_list.GetCurSel(), text);
+}
+
+void CObjectivesDlg::ApplyDescription(VictoryCondition& entry, int item, const std::string& text)
+{
+    const std::string old = entry.DescriptionText;
+    entry.DescriptionText = text;
+    m_editedTexts.insert(&entry.DescriptionText);
+    if (item >= 0) {
+        const bool selected = m_list.GetCurSel() == item;
+        const DWORD_PTR data = m_list.GetItemData(item);
+        m_list.DeleteString(UINT(item));
+        const int at = m_list.InsertString(item, text.c_str());
+        m_list.SetItemData(at, data);
+        if (selected)
+            m_list.SetCurSel(at);
+    }
+    if (!entry.m_isObjective) {
         for (int row = 0; row < m_grid.GetRowCount(); ++row)
             if (m_grid.GetItemText(row, 0) == old) {
                 m_grid.SetItemText(row, 0, text.c_str());
@@ -321,6 +333,26 @@ void CObjectivesDlg::OnDescriptionChange()
             }
     }
     m_bModified = true;
+}
+
+void CObjectivesDlg::CommitDescription()
+{
+    if (m_loading || !m_descriptionEdit.GetSafeHwnd() || !m_list.GetSafeHwnd())
+        return;
+    // The entry typed into, which a click on the list may have left.
+    VictoryCondition* entry = m_typedEntry;
+    m_typedEntry = nullptr;
+    int self = -1;
+    for (size_t i = 0; i < m_entries.size() && entry; ++i)
+        if (m_entries[i].get() == entry)
+            self = ItemOfEntry(i);
+    if (!entry || self < 0 || TrimObjectiveText(entry->DescriptionText).empty())
+        return;
+    const std::string typed = entry->DescriptionText;
+    const std::string kept = CommitUniqueName(m_listGuard, typed, m_list, self, m_descriptionEdit,
+                                              entry->m_isObjective ? "objective" : "victory condition");
+    if (kept != typed)
+        ApplyDescription(*entry, self, kept);
 }
 
 void CObjectivesDlg::OnEntryTextChange(CEdit& edit, std::string VictoryCondition::*member)
@@ -458,6 +490,7 @@ void CObjectivesDlg::OnNoPriority()
 
 void CObjectivesDlg::OnOK()
 {
+    CommitDescription();
     // An entry without a description would be saved and then lost on the
     // next opening.
     for (size_t i = 0; i < m_entries.size(); ++i) {

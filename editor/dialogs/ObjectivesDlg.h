@@ -36,6 +36,10 @@ protected:
     void OnAdd();
     void OnDelete();
     void OnDescriptionChange();
+    // The typed description made unique among the list's other entries,
+    // with a word when it changed (the box left, OK, Add).
+    void CommitDescription();
+    void ApplyDescription(VictoryCondition& entry, int item, const std::string& text);
     void OnSuccessChange();
     void OnFailureChange();
     void OnAchievementChange();
@@ -74,6 +78,7 @@ private:
     CFont m_boldFont;
     std::string m_helpText;
     bool m_listGuard = false;
+    VictoryCondition* m_typedEntry = nullptr;  // the entry whose description was typed since its commit
     bool m_loading = false;
     bool m_markGuard = false;
     bool m_textGuard = false;

@@ -6,6 +6,7 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
+#include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/images/ImageSearch.h"
 #include "editor/pages/DocumentImages.h"
@@ -21,6 +22,7 @@ IMPLEMENT_DYNCREATE(CAllianceDescr, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CAllianceDescr, CPropertyPage)
     ON_EN_CHANGE(alliance_ids::kNameEdit, &CAllianceDescr::OnNameChange)
+    ON_EN_KILLFOCUS(alliance_ids::kNameEdit, &CAllianceDescr::CommitName)
     ON_EN_CHANGE(alliance_ids::kShortNameEdit, &CAllianceDescr::OnShortNameChange)
     ON_EN_CHANGE(alliance_ids::kAcronymEdit, &CAllianceDescr::OnAcronymChange)
     ON_EN_CHANGE(alliance_ids::kNotesEdit, &CAllianceDescr::OnNotesChange)
@@ -220,24 +222,47 @@ std::string CAllianceDescr::WithoutLeadingBlanks(CEdit& edit)
     return text;
 }
 
+// The name as typed: made unique only when committed, so that the keys
+// typed reach the box as they are and the caret stays where they go.
 void CAllianceDescr::OnNameChange()
 {
     if (m_bLoading || m_bSettingText || m_nameGuard || !m_pAlliance)
         return;
-    std::string name = WithoutLeadingBlanks(m_name);
+    const std::string name = WithoutLeadingBlanks(m_name);
     CListBox* list = m_pHost ? m_pHost->NameList() : nullptr;
-    MakeNameUniqueInListBox(m_nameGuard, name, list, &m_name);
+    if (list)
+        RenameInList(*list, list->GetCurSel(), name);
     m_pAlliance->Name = name;
-    if (list) {
-        const int at = list->GetCurSel();
-        if (at >= 0) {
-            const DWORD_PTR data = list->GetItemData(at);
-            list->DeleteString(UINT(at));
-            const int put = list->InsertString(at, name.c_str());
-            list->SetItemData(put, data);
-            list->SetCurSel(put);
-        }
-    }
+    NoteChange();
+}
+
+void CAllianceDescr::RenameInList(CListBox& list, int at, const std::string& name)
+{
+    if (at < 0)
+        return;
+    const bool selected = list.GetCurSel() == at;
+    const DWORD_PTR data = list.GetItemData(at);
+    list.DeleteString(UINT(at));
+    const int put = list.InsertString(at, name.c_str());
+    list.SetItemData(put, data);
+    if (selected)
+        list.SetCurSel(put);
+}
+
+void CAllianceDescr::CommitName()
+{
+    if (m_bLoading || !m_pAlliance || !m_name.GetSafeHwnd() || !m_pHost)
+        return;
+    CListBox* list = m_pHost->NameList();
+    if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pAlliance->Name).empty())
+        return;
+    const std::string typed = m_pAlliance->Name;
+    const int self = ItemOfName(*list, typed);
+    const std::string kept = CommitUniqueName(m_nameGuard, typed, *list, self, m_name, "alliance");
+    if (kept == typed)
+        return;
+    RenameInList(*list, self, kept);
+    m_pAlliance->Name = kept;
     NoteChange();
 }
 

@@ -30,6 +30,9 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     void OnNameChange();
+    // The typed name made unique among the dialog's other names, with a
+    // word to the author when it changed (the box left, OK, Add).
+    void CommitName();
     void OnShortNameChange();
     void OnAcronymChange();
     void OnNotesChange();
@@ -54,6 +57,8 @@ public:
     int ChosenIcon() const { return m_chosen; }
 
     bool m_nameGuard = false;
+    // The list's item `at` shows `name`, its data and selection kept.
+    static void RenameInList(CListBox& list, int at, const std::string& name);
     CEdit m_threshold;
     CStatic m_postureLabel, m_pointsLabel, m_focusLabel, m_thresholdLabel;
     CStatic m_picture;

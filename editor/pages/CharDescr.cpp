@@ -9,6 +9,7 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
+#include "editor/dialogs/ActorNames.h"
 #include "editor/images/ImageSearch.h"
 #include "editor/pages/DocumentImages.h"
 #include "editor/pages/ActorPageHost.h"
@@ -32,6 +33,7 @@ BEGIN_MESSAGE_MAP(CCharDescr, CPropertyPage)
     ON_CBN_SELCHANGE(character_ids::kStyleCombo, &CCharDescr::OnStyleChange)
     ON_CBN_SELCHANGE(character_ids::kFilterCombo, &CCharDescr::OnFilterChange)
     ON_EN_CHANGE(character_ids::kNameEdit, &CCharDescr::OnNameChange)
+    ON_EN_KILLFOCUS(character_ids::kNameEdit, &CCharDescr::CommitName)
     ON_EN_CHANGE(character_ids::kTitleEdit, &CCharDescr::OnTitleChange)
     ON_EN_CHANGE(character_ids::kCountryEdit, &CCharDescr::OnCountryChange)
     ON_EN_CHANGE(character_ids::kNotesEdit, &CCharDescr::OnNotesChange)
@@ -311,24 +313,47 @@ std::string CCharDescr::WithoutLeadingBlanks(CEdit& edit)
     return text;
 }
 
+// The name as typed: made unique only when committed, so that the keys
+// typed reach the box as they are and the caret stays where they go.
 void CCharDescr::OnNameChange()
 {
     if (m_bLoading || m_bSettingText || m_nameGuard || !m_pCharacter)
         return;
-    std::string name = WithoutLeadingBlanks(m_name);
+    const std::string name = WithoutLeadingBlanks(m_name);
     CListBox* list = m_pHost ? m_pHost->NameList() : nullptr;
-    MakeNameUniqueInListBox(m_nameGuard, name, list, &m_name);
+    if (list)
+        RenameInList(*list, list->GetCurSel(), name);
     m_pCharacter->Name = name;
-    if (list) {
-        const int at = list->GetCurSel();
-        if (at >= 0) {
-            const DWORD_PTR data = list->GetItemData(at);
-            list->DeleteString(UINT(at));
-            const int put = list->InsertString(at, name.c_str());
-            list->SetItemData(put, data);
-            list->SetCurSel(put);
-        }
-    }
+    NoteChange();
+}
+
+void CCharDescr::RenameInList(CListBox& list, int at, const std::string& name)
+{
+    if (at < 0)
+        return;
+    const bool selected = list.GetCurSel() == at;
+    const DWORD_PTR data = list.GetItemData(at);
+    list.DeleteString(UINT(at));
+    const int put = list.InsertString(at, name.c_str());
+    list.SetItemData(put, data);
+    if (selected)
+        list.SetCurSel(put);
+}
+
+void CCharDescr::CommitName()
+{
+    if (m_bLoading || !m_pCharacter || !m_name.GetSafeHwnd() || !m_pHost)
+        return;
+    CListBox* list = m_pHost->NameList();
+    if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pCharacter->Name).empty())
+        return;
+    const std::string typed = m_pCharacter->Name;
+    const int self = ItemOfName(*list, typed);
+    const std::string kept = CommitUniqueName(m_nameGuard, typed, *list, self, m_name, "character");
+    if (kept == typed)
+        return;
+    RenameInList(*list, self, kept);
+    m_pCharacter->Name = kept;
     NoteChange();
 }
 

@@ -38,6 +38,9 @@ public:
     void OnStyleChange();
     void OnFilterChange();
     void OnNameChange();
+    // The typed name made unique among the dialog's other names, with a
+    // word to the author when it changed (the box left, OK, Add).
+    void CommitName();
     void OnTitleChange();
     void OnCountryChange();
     void OnNotesChange();
@@ -59,6 +62,8 @@ public:
     int SelectedPortrait() const { return m_selectedPortrait; }
 
     bool m_nameGuard = false;
+    // The list's item `at` shows `name`, its data and selection kept.
+    static void RenameInList(CListBox& list, int at, const std::string& name);
     CComboBox m_filter;
     CStatic m_selectionPicture;
     CButton m_lock;

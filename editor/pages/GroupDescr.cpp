@@ -7,6 +7,7 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
+#include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/images/ImageSearch.h"
 #include "editor/pages/DocumentImages.h"
@@ -30,6 +31,7 @@ BEGIN_MESSAGE_MAP(CGroupDescr, CPropertyPage)
     ON_CBN_SELCHANGE(group_ids::kEthnicityCombo, &CGroupDescr::OnEthnicityChange)
     ON_CBN_SELCHANGE(group_ids::kAgeCombo, &CGroupDescr::OnAgeChange)
     ON_EN_CHANGE(group_ids::kNameEdit, &CGroupDescr::OnNameChange)
+    ON_EN_KILLFOCUS(group_ids::kNameEdit, &CGroupDescr::CommitName)
     ON_EN_CHANGE(group_ids::kShortNameEdit, &CGroupDescr::OnShortNameChange)
     ON_EN_CHANGE(group_ids::kAcronymEdit, &CGroupDescr::OnAcronymChange)
     ON_EN_CHANGE(group_ids::kNotesEdit, &CGroupDescr::OnNotesChange)
@@ -340,24 +342,47 @@ void CGroupDescr::OnAgeChange() { ChangeMajority(m_age, 2, 4); }
 void CGroupDescr::OnReligionChange() { ChangeMajority(m_religion, 5, 10); }
 void CGroupDescr::OnEthnicityChange() { ChangeMajority(m_ethnicity, 11, 16); }
 
+// The name as typed: made unique only when committed, so that the keys
+// typed reach the box as they are and the caret stays where they go.
 void CGroupDescr::OnNameChange()
 {
     if (m_bLoading || m_bSettingText || m_nameGuard || !m_pGroup)
         return;
-    std::string name = WithoutLeadingBlanks(m_name);
+    const std::string name = WithoutLeadingBlanks(m_name);
     CListBox* list = m_pHost ? m_pHost->NameList() : nullptr;
-    MakeNameUniqueInListBox(m_nameGuard, name, list, &m_name);
+    if (list)
+        RenameInList(*list, list->GetCurSel(), name);
     m_pGroup->Name = name;
-    if (list) {
-        const int at = list->GetCurSel();
-        if (at >= 0) {
-            const DWORD_PTR data = list->GetItemData(at);
-            list->DeleteString(UINT(at));
-            const int put = list->InsertString(at, name.c_str());
-            list->SetItemData(put, data);
-            list->SetCurSel(put);
-        }
-    }
+    NoteChange();
+}
+
+void CGroupDescr::RenameInList(CListBox& list, int at, const std::string& name)
+{
+    if (at < 0)
+        return;
+    const bool selected = list.GetCurSel() == at;
+    const DWORD_PTR data = list.GetItemData(at);
+    list.DeleteString(UINT(at));
+    const int put = list.InsertString(at, name.c_str());
+    list.SetItemData(put, data);
+    if (selected)
+        list.SetCurSel(put);
+}
+
+void CGroupDescr::CommitName()
+{
+    if (m_bLoading || !m_pGroup || !m_name.GetSafeHwnd() || !m_pHost)
+        return;
+    CListBox* list = m_pHost->NameList();
+    if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pGroup->Name).empty())
+        return;
+    const std::string typed = m_pGroup->Name;
+    const int self = ItemOfName(*list, typed);
+    const std::string kept = CommitUniqueName(m_nameGuard, typed, *list, self, m_name, "group");
+    if (kept == typed)
+        return;
+    RenameInList(*list, self, kept);
+    m_pGroup->Name = kept;
     NoteChange();
 }
 

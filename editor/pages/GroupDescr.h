@@ -37,6 +37,9 @@ public:
     void OnEthnicityChange();
     void OnAgeChange();
     void OnNameChange();
+    // The typed name made unique among the dialog's other names, with a
+    // word to the author when it changed (the box left, OK, Add).
+    void CommitName();
     void OnShortNameChange();
     void OnAcronymChange();
     void OnNotesChange();
@@ -59,6 +62,8 @@ public:
     const std::vector<int>& IconCategories() const { return m_iconCategories; }
 
     bool m_nameGuard = false;
+    // The list's item `at` shows `name`, its data and selection kept.
+    static void RenameInList(CListBox& list, int at, const std::string& name);
     CComboBox m_category;
     CStatic m_categoryPicture;
     CEdit m_name, m_shortName, m_acronym;

@@ -215,6 +215,7 @@ void CCustomPolicies::FillPolicyGrid()
 
 void CCustomPolicies::FillLabelGrid(int row)
 {
+    m_labelRow = row;
     m_labelGrid.DeleteAllItems();
     m_labelGrid.SetRowCount(11);
     m_labelGrid.SetColumnCount(1);
@@ -377,14 +378,31 @@ void CCustomPolicies::OnLabelBeginEdit(NMHDR* header, LRESULT* result)
 {
     const auto* nm = reinterpret_cast<const NM_GRIDVIEW*>(header);
     *result = (nm && LevelOfLabelRow(nm->iRow) >= 0) ? 0 : -1;
+    // The bands are a policy's labels: with no policy chosen a label typed
+    // would belong to none.
+    if (*result == 0 && LabelRow() < 1) {
+        *result = -1;
+        m_message.SetWindowText("Click a policy's row first: the bands then show its level labels to edit.");
+    }
+}
+
+// The row whose labels the bands show, whether or not the grid has made it
+// the focus cell yet; else the focus cell's row; -1 for none.
+int CCustomPolicies::LabelRow() const
+{
+    const int rows = m_policyGrid.GetRowCount();
+    if (m_labelRow >= 1 && m_labelRow < rows)
+        return m_labelRow;
+    const CCellID focus = m_policyGrid.GetFocusCell();
+    return focus.IsValid() && focus.row >= 1 && focus.row < rows ? focus.row : -1;
 }
 
 void CCustomPolicies::OnLabelEndEdit(NMHDR* header, LRESULT* result)
 {
     const auto* nm = reinterpret_cast<const NM_GRIDVIEW*>(header);
     *result = -1;
-    const CCellID focus = m_policyGrid.GetFocusCell();
-    if (!nm || !m_pSheet || !focus.IsValid() || focus.row < 1)
+    const CCellID focus(LabelRow(), 0);
+    if (!nm || !m_pSheet || focus.row < 1)
         return;
     const int level = LevelOfLabelRow(nm->iRow);
     const std::string text = TrimBlanks(m_labelGrid.GetItemText(nm->iRow, 0));

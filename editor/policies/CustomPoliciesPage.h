@@ -51,6 +51,8 @@ public:
     std::array<std::string, 7> m_categoryNames;
     CCellID m_retryCell;
     CCellID m_selectCell;
+    int m_labelRow = -1;  // the policy row whose labels the bands show; -1 none
+    int LabelRow() const;
     std::string m_messageText;
     std::array<std::string, 5> m_pendingLabels;
 

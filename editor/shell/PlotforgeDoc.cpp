@@ -305,9 +305,25 @@ BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
     return TRUE;
 }
 
+void CPlotforgeDoc::MarkTitleEdited()
+{
+    const bool titleOnly = !IsModified() || (m_titleOnlyChanges != 0 && m_titleOnlyChanges == ChangeCount());
+    SetModifiedFlag(TRUE);
+    m_titleOnlyChanges = titleOnly ? ChangeCount() : 0;
+}
+
 bool CPlotforgeDoc::ConfirmTitleFolder()
 {
     GameData& g = *m_pGameData;
+    if (g.Title.find(':') != std::string::npos) {
+        // A colon names a drive, not a folder of the game's.
+        editor::ShowEditorMessage("The title \"" + g.Title +
+                                      "\" holds \":\", which a folder's name cannot hold, and the game reads a "
+                                      "scenario's scripts and maps from the folder its title names. Choose another "
+                                      "title; the scenario was not saved.",
+                                  kIdsSaveScenario, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     if (editor::TitleLeavesScenarios(g.Title)) {
         editor::ShowEditorMessage("The title \"" + g.Title +
                                       "\" names a folder outside the game's Scenarios folder, which the game "
@@ -328,6 +344,9 @@ bool CPlotforgeDoc::ConfirmTitleFolder()
     if (changed) {
         g.Title = m_savedTitle;
         UpdateAllViews(nullptr, kHintTitle);
+        // The title was all that changed: the scenario is as it was saved.
+        if (m_titleOnlyChanges != 0 && m_titleOnlyChanges == ChangeCount())
+            SetModifiedFlag(FALSE);
     }
     editor::UpdateTitleFolderWarning(m_worklist, g, m_strGameDir);
     return false;

@@ -78,6 +78,10 @@ public:
     bool IsTableForm() const { return m_tableForm; }
     // The title as the scenario was opened or last saved with.
     const std::string& SavedTitle() const { return m_savedTitle; }
+    // The title box's edit: marks the scenario modified, remembering whether
+    // only the title was changed since it was opened or saved, so that going
+    // back to the saved title leaves it unmodified.
+    void MarkTitleEdited();
 
     // The views' update hint: the model's title changed under the form.
     static constexpr LPARAM kHintTitle = 1;
@@ -103,6 +107,9 @@ private:
     CityOnlyForm m_form;
     bool m_tableForm = false;
     std::string m_savedTitle;
+    // The change count after the last title edit, while the title's edits
+    // are the only changes since the scenario was opened or saved; 0 else.
+    uint64_t m_titleOnlyChanges = 0;
 };
 
 namespace editor {

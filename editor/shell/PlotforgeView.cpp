@@ -146,6 +146,9 @@ void CPlotforgeView::OnInitialUpdate()
     if (!doc)
         return;
     m_pGameData = &doc->Model();
+    // The frame is fitted to the form once, when the editor starts: a
+    // scenario opened later leaves the window the size the author has.
+    const bool firstUpdate = m_bFirstFill;
     if (!m_bound) {
         m_bound = true;
         doc->WorklistEntries().onChanged = [this] { RefillWorklist(); };
@@ -204,7 +207,8 @@ void CPlotforgeView::OnInitialUpdate()
     m_countLabels[0].ShowWindow(SW_HIDE);
     if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(GetParent()))
         frame->RecalcLayout();
-    ResizeParentToFit(TRUE);
+    if (firstUpdate)
+        ResizeParentToFit(TRUE);
 }
 
 void CPlotforgeView::OnUpdate(CView*, LPARAM hint, CObject*)
@@ -263,16 +267,35 @@ void CPlotforgeView::OnTitleChange()
 {
     if (m_bFilling || m_bTitleReentry || !m_pGameData)
         return;
-    MarkModified();
+    if (CPlotforgeDoc* doc = GetDocument())
+        doc->MarkTitleEdited();
     m_titlePlaceholder = false;
-    std::string text = m_title.GetWindowTextString();
-    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        text = first == std::string::npos ? std::string() : text.substr(first);
+    // The title kept has no commas and no blanks before it: the box shows
+    // what is kept, the caret where it was, and a dropped comma is told.
+    const std::string typed = m_title.GetWindowTextString();
+    int caret = 0, selEnd = 0;
+    m_title.GetSel(caret, selEnd);
+    std::string text;
+    bool comma = false;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        const bool leading = text.empty() && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+        if (c == ',' || leading) {
+            comma = comma || c == ',';
+            if (int(i) < selEnd)
+                --selEnd;
+            continue;
+        }
+        text += c;
+    }
+    if (text != typed) {
         m_bTitleReentry = true;
         m_title.SetWindowText(text);
+        m_title.SetSel(std::max(selEnd, 0), std::max(selEnd, 0));
         m_bTitleReentry = false;
+        if (comma)
+            m_title.ShowBalloonTip("No Commas", "A scenario's title holds no commas: the comma was dropped.",
+                                   TTI_INFO);
     }
     m_pGameData->Title = text;
     if (CPlotforgeDoc* doc = GetDocument())
@@ -336,7 +359,7 @@ void CPlotforgeView::ReadDates(int32_t* days)
     *days = int32_t(std::clamp<int64_t>(span, -1, kNoEndDay));
 }
 
-void CPlotforgeView::ApplyEndDate(int32_t days)
+void CPlotforgeView::ApplyEndDate(int32_t days, bool startMoved)
 {
     if (days >= 0) {
         m_pGameData->MaxDays = days;
@@ -354,8 +377,12 @@ void CPlotforgeView::ApplyEndDate(int32_t days)
     const std::string after = kept == 0   ? ", the start date."
                               : kept == 1 ? ", 1 day after the start date."
                                           : ", " + std::to_string(kept) + " days after the start date.";
-    const std::string text =
-        std::string("The end date cannot come before the start date. The end date stays ") + shown + after;
+    // A start moved past the end takes the end along: the message says so.
+    const std::string text = startMoved ? "The end date cannot come before the start date. The end date moves to " +
+                                              std::string(shown) + after + " The game's length is kept."
+                                        : std::string("The end date cannot come before the start date. The end date "
+                                                      "stays ") +
+                                              shown + after;
     MessageBox(text.c_str(), "Dates", MB_OK | MB_ICONEXCLAMATION);
     m_pGameData->MaxDays = kept;
     SYSTEMTIME endTime = ViewSystemTime(end);
@@ -380,7 +407,7 @@ void CPlotforgeView::OnStartDateChange(NMHDR*, LRESULT* result)
     m_pGameData->CurrentDate = m_pGameData->StartDate;
     int32_t days = 0;
     ReadDates(&days);
-    ApplyEndDate(days);
+    ApplyEndDate(days, true);
 }
 
 void CPlotforgeView::OnEndDateChange(NMHDR*, LRESULT* result)
@@ -398,7 +425,7 @@ void CPlotforgeView::OnEndDateChange(NMHDR*, LRESULT* result)
         return;
     if (days >= 0)
         MarkModified();
-    ApplyEndDate(days);
+    ApplyEndDate(days, false);
 }
 
 // --- Inflation

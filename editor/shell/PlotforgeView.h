@@ -148,7 +148,7 @@ public:
 private:
     void MarkModified();
     void ReadDates(int32_t* days);
-    void ApplyEndDate(int32_t days);
+    void ApplyEndDate(int32_t days, bool startMoved);
     void ApplyCityOnlyControls();
     void RemoveWorklistText(const std::string& text);
     editor::Worklist* Entries();

@@ -7,8 +7,26 @@
 
 #include "platform/mfc/MfcWnd.h"
 
+// A note shown beside an edit box without taking the keys (the system's
+// balloon tip): what the box did with the last keys typed or pasted.
+struct EDITBALLOONTIP {
+    DWORD cbStruct = sizeof(EDITBALLOONTIP);
+    const char* pszTitle = nullptr;
+    const char* pszText = nullptr;
+    int ttiIcon = 0;
+};
+
 class CEdit : public CWnd {
 public:
+    BOOL ShowBalloonTip(const char* title, const char* text, int icon = 0)
+    {
+        EDITBALLOONTIP tip;
+        tip.pszTitle = title;
+        tip.pszText = text;
+        tip.ttiIcon = icon;
+        return BOOL(SendMessage(EM_SHOWBALLOONTIP, 0, LPARAM(&tip)));
+    }
+    BOOL HideBalloonTip() { return BOOL(SendMessage(EM_HIDEBALLOONTIP)); }
     void SetLimitText(UINT limit) { SendMessage(EM_LIMITTEXT, limit); }
     void LimitText(UINT limit) { SetLimitText(limit); }
     UINT GetLimitText() const { return UINT(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT)); }

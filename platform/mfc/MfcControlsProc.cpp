@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/mfc/MfcBackend.h"
+#include "platform/mfc/MfcControls.h"
 #include "platform/mfc/MfcResources.h"
 #include "platform/mfc/MfcState.h"
 
@@ -615,6 +616,24 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case EM_GETLIMITTEXT:
             return w->limit ? w->limit : (w->style & ES_MULTILINE ? 0x7FFFFFFE : 30000);
+        case EM_SHOWBALLOONTIP: {
+            const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
+            if (!tip || !tip->pszText)
+                return FALSE;
+            w->noteTitle = tip->pszTitle ? tip->pszTitle : "";
+            w->noteText = tip->pszText;
+            ++w->noteCount;
+            Changed(w);
+            return TRUE;
+        }
+        case EM_HIDEBALLOONTIP:
+            if (w->noteText.empty())
+                return TRUE;
+            w->noteTitle.clear();
+            w->noteText.clear();
+            ++w->noteCount;
+            Changed(w);
+            return TRUE;
         case EM_SETSEL: {
             const int size = int(w->text.size());
             const int start = int(wParam), end = int(lParam);

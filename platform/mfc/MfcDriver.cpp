@@ -306,6 +306,14 @@ std::pair<int, int> ScopedUi::TextSelection(HWND edit)
     return w ? std::pair<int, int>(w->selStart, w->selEnd) : std::pair<int, int>(-1, -1);
 }
 
+std::string ScopedUi::Note(HWND edit)
+{
+    Window* w = FindWindow(edit);
+    if (!w || w->noteText.empty())
+        return "";
+    return w->noteTitle.empty() ? w->noteText : w->noteTitle + ": " + w->noteText;
+}
+
 bool ScopedUi::Enabled(HWND window)
 {
     Window* w = FindWindow(window);

@@ -76,6 +76,8 @@ public:
     static int Selection(HWND list);
     // An edit's selection: start and end (equal: the caret).
     static std::pair<int, int> TextSelection(HWND edit);
+    // The note an edit shows beside itself: "title: text", or "" for none.
+    static std::string Note(HWND edit);
     static bool Enabled(HWND window);
     static bool Visible(HWND window);
     static int Position(HWND control);  // trackbar or up-down

@@ -3,6 +3,7 @@
 // MfcFrame.cpp).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +70,15 @@ public:
     virtual BOOL DoFileSave();
     // Saves under the path, or asks for one when it is null.
     virtual BOOL DoSave(const char* path, BOOL replace = TRUE);
-    void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != 0; }
+    void SetModifiedFlag(BOOL modified = TRUE)
+    {
+        m_modified = modified != 0;
+        m_changes += modified ? 1 : 0;
+    }
     BOOL IsModified() const { return m_modified; }
+    // How many times the document was marked modified: an edit undone can
+    // tell whether another came after it.
+    uint64_t ChangeCount() const { return m_changes; }
     const std::string& GetPathName() const { return m_path; }
     virtual void SetPathName(const char* path, BOOL addToRecent = TRUE);
     const std::string& GetTitle() const { return m_title; }
@@ -88,6 +96,7 @@ private:
     friend class CDocTemplate;
     friend class CSingleDocTemplate;
     bool m_modified = false;
+    uint64_t m_changes = 0;
     std::string m_path, m_title;
     std::vector<CView*> m_views;
     CDocTemplate* m_template = nullptr;

@@ -102,8 +102,12 @@ std::string Type(HWND edit, const std::string& text)
     if (!(w->style & ES_MULTILINE))
         typed.erase(std::remove_if(typed.begin(), typed.end(), [](char c) { return c == '\r' || c == '\n'; }),
                     typed.end());
-    if (typed == w->text)
+    if (typed == w->text) {
+        // What was cut off the typing is shown no longer.
+        if (typed != text)
+            Changed(w);
         return "";
+    }
     w->text = typed;
     w->selStart = w->selEnd = int(typed.size());
     Changed(w);

@@ -96,6 +96,10 @@ struct Window {
     UINT check = 0;
     bool pushed = false;
     int limit = 0;                     // edit: 0 = the default
+    // Edit: the note shown beside it (empty text: none); the count goes up
+    // with each note shown, so the back end shows a repeated one again.
+    std::string noteTitle, noteText;
+    int noteCount = 0;
     // Edit: the selection (start == end: the caret), and whether code placed
     // it since the back end last showed it.
     int selStart = 0, selEnd = 0;

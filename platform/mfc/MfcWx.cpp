@@ -36,6 +36,7 @@
 #include "platform/mfc/MfcUser.h"
 #include "platform/mfc/MfcWxCodes.h"
 #include "platform/mfc/MfcWxDate.h"
+#include "platform/mfc/MfcWxNote.h"
 #include "platform/mfc/MfcWxScreen.h"
 #include "platform/win32/Clock.h"
 
@@ -434,6 +435,9 @@ public:
         m_listShapes.erase(w->handle);
         m_layouts.erase(w->handle);
         m_frames.erase(w->handle);
+        m_edits.erase(w->handle);
+        if (dynamic_cast<wxTextCtrl*>(widget))
+            wxnote::Hide(widget);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -1797,6 +1801,20 @@ private:
                 }
                 m_syncing = false;
             }
+            // A one-line box takes no more than its limit, typed or pasted.
+            EditShown& shown = m_edits[w->handle];
+            const int limit = w->limit > 0 ? w->limit : 30000;
+            if (!edit->IsMultiLine() && shown.limit != limit) {
+                edit->SetMaxLength(static_cast<unsigned long>(limit));
+                shown.limit = limit;
+            }
+            if (shown.notes != w->noteCount) {
+                shown.notes = w->noteCount;
+                if (w->noteText.empty())
+                    wxnote::Hide(edit);
+                else
+                    wxnote::Show(edit, w->noteTitle, w->noteText);
+            }
             // A selection the program placed (a number box's rewritten 0,
             // so the digit typed next replaces it).
             if (w->selPlaced) {
@@ -2163,6 +2181,11 @@ private:
     std::map<uintptr_t, wxSize> m_layouts;  // a dialog's whole layout, as its template gives it
     std::map<uintptr_t, wxSize> m_frames;   // a dialog's frame as last fitted to the screen
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
+    // An edit box's limit and the count of its notes, as the toolkit shows them.
+    struct EditShown {
+        int limit = 0, notes = 0;
+    };
+    std::map<uintptr_t, EditShown> m_edits;
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
     bool m_updating = false;  // a widget is being brought up to the model

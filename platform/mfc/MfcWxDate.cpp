@@ -70,8 +70,13 @@ void StoreDate(HWND h, wxDatePickerCtrl* picker)
     if (!d.IsValid())
         return;
     SYSTEMTIME st = wxcodes::DateOf(d);
-    if (st.wYear < 100)
+    if (st.wYear < 100) {
         st.wYear = WORD(st.wYear + (st.wYear < 50 ? 2000 : 1900));
+        // The box shows the year kept, not the two digits typed.
+        const wxDateTime kept = wxcodes::Date(st);
+        if (kept.IsValid())
+            picker->CallAfter([picker, kept] { picker->SetValue(kept); });
+    }
     Window* m = FindWindow(h);
     if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
         return;

@@ -8,6 +8,7 @@
 #include "../EditorFixture.h"
 #include "editor/resources/CharacterIds.h"
 #include "editor/shell/Worklist.h"
+#include "platform/mfc/MfcUser.h"
 
 namespace {
 
@@ -208,4 +209,33 @@ TEST(CharactersDlg, AShownTopicSettlesTheCharactersPolicyEntry)
     }, 2, "Guild Rights", "Bo");
     EXPECT_FALSE(entryFor("Bo"));
     EXPECT_TRUE(entryFor("Eve"));
+}
+
+// Add with no name, or blanks only, adds nothing and says why; once the
+// last character listed is deleted the pane shows none and takes no typing.
+TEST(CharactersDlg, AddWithoutANameSaysWhyAndADeletedCharactersPaneTakesNoTyping)
+{
+    CharacterWorld w("chars-add-blank");
+    w.Run([&](CCharactersDlg& d) {
+        for (const char* typed : {"", "   "}) {
+            w.e.ui.AnswerMessageBox(IDOK, "cannot be added without a name");
+            w.e.ui.Type(w.Control(d, kNewName), typed);
+            w.e.ui.Click(w.Control(d, kAdd));
+            EXPECT_EQ(ListNames(d).size(), 5u) << '"' << typed << '"';
+        }
+        EXPECT_FALSE(d.m_bModified);
+        w.e.ui.SelectItem(d.m_list.GetSafeHwnd(), 4);
+        w.e.ui.Click(w.Control(d, kDelete));
+        ASSERT_EQ(d.m_list.GetCurSel(), -1);
+        const HWND name = mfc::ScopedUi::Item(*d.m_pDescription, kNameEdit);
+        EXPECT_NE(mfc::user::Type(name, "Ghost"), "") << "the deleted character's pane took typing";
+        // A character chosen again is shown and typed into.
+        w.e.ui.SelectItem(d.m_list.GetSafeHwnd(), 0);
+        EXPECT_EQ(mfc::user::Type(name, "Annie"), "");
+        w.e.ui.Ok(d);
+    });
+    std::vector<std::string> names;
+    for (const Character* c : w.e.Model().Characters)
+        names.push_back(c->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Annie", "Bo", "Dee"}));
 }

@@ -157,12 +157,13 @@ TEST(DemographicsDlg, APlaceWithoutValuesShowsDefaultsAndEditsMakeItsRecord)
         };
         for (const Case& c : {Case{"150", "100", 100}, Case{"abc", "0", 0}, Case{"-5", "0", 0},
                               Case{"99999999999", "100", 100}, Case{"12", "12", 12}}) {
-            // A number cut to the largest is told.
-            if (c.stored == 100 || c.typed == std::string("-5"))
-                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 100;");
-            if (c.typed == std::string("abc"))
-                w.e.ui.AnswerMessageBox(IDOK, "\"abc\" were dropped and 0 is kept.");
+            // A number cut to the largest is told beside the box.
+            const char* told = c.stored == 100 || c.typed == std::string("-5") ? "from 0 to 100;"
+                               : c.typed == std::string("abc")                 ? "\"abc\" were dropped and 0 is kept."
+                                                                               : nullptr;
             w.Type(d, kPlacePercent, c.typed);
+            if (told)
+                EXPECT_NE(mfc::ScopedUi::Note(w.Control(d, kPlacePercent)).find(told), std::string::npos) << c.typed;
             EXPECT_EQ(w.Text(d, kPlacePercent), c.shown) << c.typed;
             EXPECT_EQ(d.m_records.back().percentOfPopulation, c.stored) << c.typed;
         }

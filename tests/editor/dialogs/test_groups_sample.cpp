@@ -66,8 +66,9 @@ void EditSyndicate(sample_round_trip::SampleRoundTrip& t, bool ok)
         const int at = d.m_list.FindStringExact(-1, "Harbour Syndicate");
         ASSERT_GE(at, 0);
         t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
-        t.e.ui.AnswerMessageBox(IDOK, "from 0 to 999");
         t.e.ui.Type(GroupUi::Item(*d.m_pDescription, group_ids::kMoneyEdit), "1500");
+        EXPECT_NE(GroupUi::Note(GroupUi::Item(*d.m_pDescription, group_ids::kMoneyEdit)).find("from 0 to 999"),
+                  std::string::npos);
         EXPECT_EQ(GroupUi::Text(GroupUi::Item(*d.m_pDescription, group_ids::kMoneyEdit)), "999");
         t.e.ui.ActivatePage(d.m_sheet, 1);
         CTreeCtrl& tree = d.m_pFeatures->m_tree;

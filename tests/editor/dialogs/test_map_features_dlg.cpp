@@ -156,11 +156,10 @@ TEST(MapFeaturesDlg, EditsMakeRecordsFromWhatWasShown)
         EXPECT_EQ(d.m_records.back().economicSignificance, 0);
 
         // Resilience typed out of range is held to 0..10 in the box.
-        w.e.ui.AnswerMessageBox(IDOK, "from 0 to 10");
         w.Type(d, kFeatureResilience, "15");
+        EXPECT_NE(mfc::ScopedUi::Note(w.Control(d, kFeatureResilience)).find("from 0 to 10"), std::string::npos);
         EXPECT_EQ(w.Text(d, kFeatureResilience), "10");
         EXPECT_EQ(d.m_records.back().resilience, 10);
-        w.e.ui.AnswerMessageBox(IDOK, "from 0 to 10");
         w.Type(d, kFeatureResilience, "99999999999");
         EXPECT_EQ(d.m_records.back().resilience, 10);
         w.Type(d, kFeatureResilience, "");

@@ -158,3 +158,102 @@ TEST(NamesNotEmpty, AClearedNameIsRefusedAndTheSavedFileStaysAlike)
     ASSERT_TRUE(again->OnSaveDocument((s.folder + "Again.scn").c_str()));
     EXPECT_TRUE(ReadWhole(s.folder + "Again.scn") == first) << "the reopened scenario saved otherwise";
 }
+
+// A name that begins like another's ("Red", then "Red Army") reaches the box
+// key by key as typed, the caret after the last key; the other's very name
+// is numbered once the box is left, with a word beside it; a name of blanks
+// is refused at OK as an empty one is. The name shown is the name saved.
+TEST(NamesNotEmpty, ANameIsTypedAsItIsAndMadeUniqueWhenLeft)
+{
+    SampleRoundTrip s("names-committed");
+    ASSERT_TRUE(s.opened);
+    struct Case {
+        const char* what;
+        std::function<void(const std::function<void(CWnd&, NamePlace)>&)> open;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"group",
+         [&](const auto& work) {
+             OpenActors<CGroupsDlg>(s, int(plotforge_ids::kGroupsDialog), "Iron Guard Volunteers", work,
+                                    [](CGroupsDlg& d) { return Ui::Item(*d.m_pDescription, group_ids::kNameEdit); });
+             s.e.view->OpenGroups(0, "", "");
+         },
+         "A group's name cannot be empty."},
+        {"character",
+         [&](const auto& work) {
+             OpenActors<CCharactersDlg>(
+                 s, int(plotforge_ids::kCharactersDialog), "Piet Hanslow", work,
+                 [](CCharactersDlg& d) { return Ui::Item(*d.m_pDescription, character_ids::kNameEdit); });
+             s.e.view->OpenCharacters(0, "", "");
+         },
+         "A character's name cannot be empty."},
+        {"alliance",
+         [&](const auto& work) {
+             OpenActors<CAlliancesDlg>(
+                 s, int(plotforge_ids::kAlliancesDialog), "Free Kestria Alliance", work,
+                 [](CAlliancesDlg& d) { return Ui::Item(*d.m_pDescription, alliance_ids::kNameEdit); });
+             s.e.view->OpenAlliances("", "");
+         },
+         "An alliance's name cannot be empty."},
+        {"objective",
+         [&](const auto& work) {
+             s.e.ui.OnModal(int(plotforge_ids::kObjectivesDialog), [&](CWnd& w) {
+                 HWND list = Ui::Item(w, plotforge_ids::kObjectiveList);
+                 const std::vector<std::string> items = Ui::Items(list);
+                 const auto at = std::find(items.begin(), items.end(), "Win Over the Farmers");
+                 ASSERT_NE(at, items.end());
+                 s.e.ui.SelectItem(list, int(at - items.begin()));
+                 work(w, NamePlace{list, Ui::Item(w, plotforge_ids::kObjectiveDescriptionEdit)});
+             });
+             s.e.view->OpenObjectives("");
+         },
+         "An objective's description cannot be empty."},
+    };
+    std::vector<std::string> kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open([&](CWnd& d, NamePlace at) {
+            const std::string own = Ui::Text(at.nameBox);
+            std::string other;
+            for (const std::string& item : Ui::Items(at.list))
+                if (item != own && !item.empty())
+                    other = item;
+            ASSERT_FALSE(other.empty());
+            // Blanks only: no name.
+            s.e.ui.Type(at.nameBox, "   ");
+            s.e.ui.AnswerMessageBox(IDOK, c.message);
+            s.e.ui.Ok(d);
+            ASSERT_TRUE(Ui::Visible(d.GetSafeHwnd()));
+            auto typeKeys = [&](const std::string& text) {
+                s.e.ui.SelectText(at.nameBox, 0, -1);
+                std::string typed;
+                for (char key : text) {
+                    s.e.ui.Keys(at.nameBox, std::string(1, key));
+                    typed += key;
+                    EXPECT_EQ(Ui::Text(at.nameBox), typed);
+                    EXPECT_EQ(Ui::TextSelection(at.nameBox), std::make_pair(int(typed.size()), int(typed.size())));
+                }
+            };
+            // Another's very name: as typed until the box is left.
+            typeKeys(other);
+            EXPECT_EQ(Ui::Note(at.nameBox), "");
+            s.e.ui.Focus(at.list);
+            EXPECT_EQ(Ui::Text(at.nameBox), other + "_2");
+            EXPECT_NE(Ui::Note(at.nameBox).find("Name Taken: "), std::string::npos);
+            const std::vector<std::string> listed = Ui::Items(at.list);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), other + "_2"), listed.end());
+            // A name that begins like it: as typed, and kept so.
+            typeKeys(other + " Army");
+            s.e.ui.Ok(d);
+            kept.push_back(other + " Army");
+        });
+    }
+    std::unique_ptr<CPlotforgeDoc> again = s.SaveAndReopen();
+    ASSERT_NE(again, nullptr);
+    const std::string saved = ReadWhole(s.folder + "Sample.scn");
+    for (const std::string& name : kept) {
+        EXPECT_NE(saved.find(name), std::string::npos) << name;
+        EXPECT_EQ(saved.find(name + "_2"), std::string::npos) << name;
+    }
+}

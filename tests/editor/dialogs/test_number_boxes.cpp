@@ -187,13 +187,14 @@ TEST(NumberBoxes, AValueTypedIntoAnEmptiedBoxIsTheValueSaved)
             s.e.ui.Keys(box, "\b");
             EXPECT_EQ(Ui::Text(box), "0");
             EXPECT_EQ(Ui::TextSelection(box), std::make_pair(0, 1));
-            if (c.capped)
-                s.e.ui.AnswerMessageBox(IDOK, std::string(" to ") + c.shown + ";");
-            // A key that is no digit is dropped with a word.
-            for (const char* at = c.typed; *at; ++at)
+            // A key that is no digit is dropped with a word beside the box.
+            for (const char* at = c.typed; *at; ++at) {
+                s.e.ui.Keys(box, std::string(1, *at));
                 if (*at < '0' || *at > '9')
-                    s.e.ui.AnswerMessageBox(IDOK, std::string("\"") + *at + "\" was dropped");
-            s.e.ui.Keys(box, c.typed);
+                    EXPECT_NE(Ui::Note(box).find(std::string("\"") + *at + "\" was dropped"), std::string::npos);
+            }
+            if (c.capped)
+                EXPECT_NE(Ui::Note(box).find(std::string(" to ") + c.shown + ";"), std::string::npos);
             s.e.ui.Focus(Ui::Item(d, IDOK));  // Tab
             EXPECT_EQ(Ui::Text(box), c.shown);
             s.e.ui.Ok(d);

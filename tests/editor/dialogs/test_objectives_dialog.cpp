@@ -245,7 +245,10 @@ TEST(ObjectivesDlg, DeletingTheLastLeavesNoSelectionAndATypedDuplicateIsNumbered
         HWND description = Ui::Item(w, kObjectiveDescriptionEdit);
         r.ui.SelectItem(list, 1);
         r.ui.Type(description, "Alpha");
+        EXPECT_EQ(Ui::Text(description), "Alpha");
+        r.ui.Focus(list);
         EXPECT_EQ(Ui::Text(description), "Alpha_2");
+        EXPECT_NE(Ui::Note(description).find("named \"Alpha_2\""), std::string::npos);
         EXPECT_EQ(Ui::Items(list), (std::vector<std::string>{"Alpha", "Alpha_2"}));
         r.ui.SelectItem(list, 0);
         r.ui.Type(description, "  Gamma");

@@ -56,6 +56,17 @@ TEST(TitleFolder, GoingBackKeepsTheOldTitleAndAScenarioThatPlays)
     EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample");
     EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
     EXPECT_EQ(TitleEntries(t, ""), 0u);
+    // The title was the only change: the scenario is as it was saved, and
+    // closing it asks nothing.
+    EXPECT_FALSE(t.e.doc->IsModified());
+    EXPECT_TRUE(t.e.doc->SaveModified());
+
+    // Another change beside the title stays a change after going back.
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v2");
+    t.e.ui.Type(t.e.Item(plotforge_ids::kDescriptionEdit), "Changed too.");
+    t.e.ui.AnswerMessageBox(IDNO, "in the folder its title names: " + folder);
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(t.e.Model().Title, "Sample");
     EXPECT_TRUE(t.e.doc->IsModified());
 
     // Saved now with its own title, the scenario plays.
@@ -143,6 +154,30 @@ TEST(TitleFolder, ATitleLeavingTheScenariosFolderIsRefused)
     EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
     EXPECT_EQ(t.e.Model().Title, "../../evil");
     EXPECT_TRUE(t.e.doc->IsModified());
+}
+
+// What the title box shows is the title kept: a comma typed is dropped from
+// the box too, with a note beside it, the caret where the comma was typed; a
+// colon, which no folder's name holds, is named when Save refuses it.
+TEST(TitleFolder, TheTitleBoxShowsTheTitleKeptAndSaveNamesAColon)
+{
+    SampleRoundTrip t("title-kept");
+    ASSERT_TRUE(OpenSavedSample(t));
+    const HWND box = t.e.Item(plotforge_ids::kTitleEdit);
+    t.e.ui.SelectText(box, 0, -1);
+    t.e.ui.Keys(box, "Sam,p");
+    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Samp");
+    EXPECT_EQ(mfc::ScopedUi::TextSelection(box), std::make_pair(4, 4));
+    EXPECT_NE(mfc::ScopedUi::Note(box).find("No Commas"), std::string::npos);
+    t.e.ui.Keys(box, "le");
+    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample");
+    EXPECT_EQ(t.e.Model().Title, "Sample");
+
+    const std::string before = ReadWhole(t.folder + "Sample.scn");
+    t.e.ui.Type(box, "Sample: the Sequel");
+    t.e.ui.AnswerMessageBox(IDOK, "The title \"Sample: the Sequel\" holds \":\", which a folder's name cannot hold");
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
 }
 
 }  // namespace title_folder

@@ -126,10 +126,13 @@ TEST(AllianceDescr, NamesAndTheThreshold)
         };
         const Case cases[] = {{"1500", 999, "999"}, {"-3", 0, "0"}, {"42", 42, "42"}, {"99999999999", 999, "999"}};
         for (const Case& c : cases) {
-            // Brought into the box's range with a word.
-            if (c.stored == 999 || c.stored == 0)
-                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999; " + std::string(c.shown) + " is kept.");
+            // Brought into the box's range with a word beside it.
             w.e.ui.Type(h.Item(ad::kThresholdEdit), c.typed);
+            if (c.stored == 999 || c.stored == 0)
+                EXPECT_NE(mfc::ScopedUi::Note(h.Item(ad::kThresholdEdit))
+                              .find("from 0 to 999; " + std::string(c.shown) + " is kept."),
+                          std::string::npos)
+                    << c.typed;
             EXPECT_EQ(regime.CollapseThreshold, c.stored) << c.typed;
             EXPECT_EQ(mfc::ScopedUi::Text(h.Item(ad::kThresholdEdit)), c.shown) << c.typed;
         }
@@ -137,6 +140,8 @@ TEST(AllianceDescr, NamesAndTheThreshold)
         EXPECT_EQ(d.m_slots[1]->CollapseThreshold, 0);
         EXPECT_FALSE(mfc::ScopedUi::Enabled(h.Item(ad::kThresholdEdit)));
         w.e.ui.Type(h.Item(ad::kNameEdit), " Regime");
+        EXPECT_EQ(d.m_slots[1]->Name, "Regime");
+        w.e.ui.Focus(h.Item(ad::kShortNameEdit));
         EXPECT_EQ(d.m_slots[1]->Name, "Regime_2");
         EXPECT_EQ(mfc::ScopedUi::Items(d.m_list.GetSafeHwnd())[1], "Regime_2");
         w.e.ui.Ok(d);

@@ -173,15 +173,22 @@ TEST(CharDescr, ReligionNoneRemovesIndexAndNameAndAFirstAppendsBoth)
     });
 }
 
-TEST(CharDescr, NamesAreMadeUniqueInPlaceAndLoseLeadingBlanks)
+TEST(CharDescr, NamesAreMadeUniqueWhenLeftAndLoseLeadingBlanks)
 {
     CharacterWorld w("descr-name");
     w.Run([&](CCharactersDlg& d) {
         DescrHands h{w, d};
         h.Select("Bo");
+        // As typed while the box has the keys; made unique, with a word,
+        // once it is left.
         w.e.ui.Type(h.Item(kNameEdit), "Ann");
+        EXPECT_EQ(h.Text(kNameEdit), "Ann");
+        EXPECT_EQ(mfc::ScopedUi::Note(h.Item(kNameEdit)), "");
+        w.e.ui.Focus(h.Item(kTitleEdit));
         EXPECT_EQ(h.Text(kNameEdit), "Ann_2");
         EXPECT_EQ(d.m_characters[1]->Name, "Ann_2");
+        EXPECT_EQ(mfc::ScopedUi::Note(h.Item(kNameEdit)),
+                  "Name Taken: Another character is named \"Ann\": this one is named \"Ann_2\".");
         EXPECT_EQ(mfc::ScopedUi::Items(d.m_list.GetSafeHwnd()),
                   (std::vector<std::string>{"Ann", "Ann_2", "Cid", "Dee", "Eve"}));
         EXPECT_EQ(d.m_list.GetItemData(d.m_list.GetCurSel()), DWORD_PTR(1));

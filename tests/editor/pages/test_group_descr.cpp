@@ -159,6 +159,8 @@ TEST(GroupDescr, LeadingBlanksGoAtOnceAndTheAcronymHoldsSix)
         w.e.ui.Type(h.Item(gd::kAcronymEdit), "ABCDEFG");
         EXPECT_EQ(g.Acronym, "ABCDEF");
         w.e.ui.Type(h.Item(gd::kNameEdit), " Police");
+        EXPECT_EQ(h.Text(gd::kNameEdit), "Police");
+        w.e.ui.Focus(h.Item(gd::kShortNameEdit));
         EXPECT_EQ(h.Text(gd::kNameEdit), "Police_2");
         EXPECT_EQ(g.Name, "Police_2");
         EXPECT_EQ(mfc::ScopedUi::Items(d.m_list.GetSafeHwnd())[0], "Police_2");
@@ -182,11 +184,13 @@ TEST(GroupDescr, NumberBoxesReadHostileTextSafely)
         const Case cases[] = {{"42", 42, "42"},   {"", 0, "0"},         {"abc", 0, "0"},
                               {"-5", 0, "0"},     {"1500", 999, "999"}, {"99999999999", 999, "999"}};
         for (const Case& c : cases) {
-            if (c.stored == 999 || c.typed == std::string("-5"))
-                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999;");
-            if (c.typed == std::string("abc"))
-                w.e.ui.AnswerMessageBox(IDOK, "\"abc\" were dropped and 0 is kept.");
+            // Told beside the box, which keeps the keys.
+            const char* told = c.stored == 999 || c.typed == std::string("-5") ? "from 0 to 999;"
+                               : c.typed == std::string("abc")                 ? "\"abc\" were dropped and 0 is kept."
+                                                                               : nullptr;
             w.e.ui.Type(h.Item(gd::kMoneyEdit), c.typed);
+            if (told)
+                EXPECT_NE(mfc::ScopedUi::Note(h.Item(gd::kMoneyEdit)).find(told), std::string::npos) << c.typed;
             EXPECT_EQ(g.Resources_Money, c.stored) << c.typed;
             EXPECT_EQ(h.Text(gd::kMoneyEdit), c.shown) << c.typed;
         }
@@ -203,7 +207,8 @@ TEST(GroupDescr, NumberBoxesReadHostileTextSafely)
 }
 
 // A number typed key by key and the same text pasted are read alike: the
-// characters that are no digits are dropped, each time with a word.
+// characters that are no digits, blanks too, are dropped, each time with a
+// word beside the box, which keeps the keys typed after it.
 TEST(GroupDescr, TypedAndPastedNumbersReadAlike)
 {
     CharacterWorld w("gdescr-typed-pasted");
@@ -217,22 +222,26 @@ TEST(GroupDescr, TypedAndPastedNumbersReadAlike)
             const char* dropped;  // "" when nothing is
         };
         const Case cases[] = {{"4a0", 40, "a"}, {"4x56", 456, "x"}, {"abc", 0, "abc"},
-                              {"xy", 0, "xy"},  {"12", 12, ""},     {" 7 ", 7, ""}};
+                              {"xy", 0, "xy"},  {"12", 12, ""},     {" 7 ", 7, "  "}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
             // Pasted: the box's text replaced at once, one word for all.
             w.e.ui.Type(box, "5");
-            if (*c.dropped)
-                w.e.ui.AnswerMessageBox(IDOK, std::string("\"") + c.dropped + "\"");
             w.e.ui.Type(box, c.text);
+            if (*c.dropped)
+                EXPECT_NE(mfc::ScopedUi::Note(box).find(std::string("\"") + c.dropped + "\""), std::string::npos);
             EXPECT_EQ(g.Resources_Money, c.kept);
             EXPECT_EQ(h.Text(gd::kMoneyEdit), std::to_string(c.kept));
             // Typed over the whole text, key by key: a word for each key dropped.
             w.e.ui.Type(box, "5");
             w.e.ui.SelectText(box, 0, -1);
-            for (const char* at = c.dropped; *at; ++at)
-                w.e.ui.AnswerMessageBox(IDOK, std::string("\"") + *at + "\" was dropped");
-            w.e.ui.Keys(box, c.text);
+            for (const char* at = c.text; *at; ++at) {
+                w.e.ui.Keys(box, std::string(1, *at));
+                if (*at < '0' || *at > '9')
+                    EXPECT_NE(mfc::ScopedUi::Note(box).find(std::string("\"") + *at + "\" was dropped"),
+                              std::string::npos)
+                        << *at;
+            }
             EXPECT_EQ(g.Resources_Money, c.kept);
             EXPECT_EQ(h.Text(gd::kMoneyEdit), std::to_string(c.kept));
         }

@@ -3,6 +3,7 @@
 // sorting, and what OK or Cancel leaves in the model and the worklist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -420,3 +421,27 @@ TEST(CustomPolicies, CompareCountsTheAddRowAsZzzzz)
 }
 
 }  // namespace
+
+// With no policy's row clicked the bands show no policy's labels: a band
+// takes no typing and the message line says why, so no label typed is lost
+// as it was shown. Once a row is clicked, a label typed is that policy's.
+TEST(CustomPolicies, ALabelTypedBelongsToThePolicyTheBandsShow)
+{
+    StartedEditor e("cp-label-row");
+    ASSERT_NE(e.view, nullptr);
+    GameData& g = e.Model();
+    Standard(g);
+    Custom(g, 27, "Water Rights", 7);
+    OnCustom(e, true, [&](Page& p) {
+        e.ui.EditCell(p.Item(kLabelGrid), 5, 0, "QQLABEL");
+        EXPECT_EQ(p.page.m_labelGrid.GetItemText(5, 0), "");
+        EXPECT_NE(ScopedUi::Text(p.Item(kMessage)).find("Click a policy's row first"), std::string::npos);
+        const std::vector<std::string>& levels = p.sheet.m_table.m_levelTexts;
+        EXPECT_EQ(std::find(levels.begin(), levels.end(), "QQLABEL"), levels.end());
+        e.ui.ClickCell(p.Item(kPolicyGrid), 1, 0);
+        e.ui.EditCell(p.Item(kLabelGrid), 5, 0, "QQLABEL");
+        EXPECT_EQ(p.page.m_labelGrid.GetItemText(5, 0), "QQLABEL");
+        EXPECT_EQ(p.sheet.m_table.m_levelTexts[27 * 5 + 2], "QQLABEL");
+    });
+    EXPECT_EQ(g.PolicyLevelTexts[27 * 5 + 2], "QQLABEL");
+}

@@ -85,6 +85,10 @@ TEST(PlotforgeApp, TheKeyStoreGivesTheGameFolderAndANewSettingsFile)
         ui.AnswerFileDialog("");
         frame->Key('O', true, false, false);
         EXPECT_EQ(doc->GetTitle(), "Untitled");
+        // A scenario made or opened afterwards leaves the window its size.
+        frame->Command(ID_FILE_NEW);
+        frame->GetWindowRect(&r);
+        EXPECT_EQ(r, CRect(250, 100, 250 + 780, 100 + 860));
         mfc::DestroyAllWindows();
     }
     // The section exists: the current folder is written at the end.

@@ -26,6 +26,7 @@ SYSTEMTIME DateOf(HWND picker)
     return st;
 }
 
+// The box shows the title kept: a comma dropped is told beside it.
 TEST(PlotforgeView, TheTitleLosesItsCommasAndLeadingBlanks)
 {
     StartedEditor e("view-title");
@@ -33,13 +34,15 @@ TEST(PlotforgeView, TheTitleLosesItsCommasAndLeadingBlanks)
     struct Case {
         const char* typed;
         const char* stored;
-        const char* shown;
-    } cases[] = {{"a, b", "a b", "a, b"}, {" x", "x", "x"}, {"plain", "plain", "plain"}, {",,", "", ",,"}};
+        bool told;
+    } cases[] = {{"a, b", "a b", true}, {" x", "x", false}, {"plain", "plain", false}, {",,", "", true}};
     for (const Case& c : cases) {
         e.doc->SetModifiedFlag(FALSE);
+        mfc::Send(e.Item(kTitleEdit), EM_HIDEBALLOONTIP, 0, 0);
         e.ui.Type(e.Item(kTitleEdit), c.typed);
         EXPECT_EQ(e.Model().Title, c.stored) << c.typed;
-        EXPECT_EQ(e.Text(kTitleEdit), c.shown) << c.typed;
+        EXPECT_EQ(e.Text(kTitleEdit), c.stored) << c.typed;
+        EXPECT_EQ(mfc::ScopedUi::Note(e.Item(kTitleEdit)).find("No Commas") == 0, c.told) << c.typed;
         EXPECT_TRUE(e.doc->IsModified()) << c.typed;
     }
 }
@@ -151,7 +154,7 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
     EXPECT_EQ(e.Model().MaxDays, 0);
     // A new start date is the day the game begins; past the end, it is
     // told that the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 06/05/2021, the start date.");
+    e.ui.AnswerMessageBox(IDOK, "The end date moves to 06/05/2021, the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
     EXPECT_EQ(e.Model().CurrentDate.year, 2021);
     EXPECT_EQ(e.Model().StartDate.year, 2021);
@@ -179,8 +182,9 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(end.wYear, 2021);
     EXPECT_EQ(end.wMonth, 3);
     EXPECT_EQ(end.wDay, 1);
-    // A start moved past the end is told too; the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 04/30/2021, 28 days after the start date.");
+    // A start moved past the end is told too, the message saying the end
+    // moved with it.
+    e.ui.AnswerMessageBox(IDOK, "The end date moves to 04/30/2021, 28 days after the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 4, 2);
     EXPECT_EQ(e.Model().MaxDays, 28);
     end = DateOf(e.Item(kEndDate));

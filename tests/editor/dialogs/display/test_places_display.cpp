@@ -71,9 +71,9 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
         dark += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
     EXPECT_GT(dark, 10);
     EXPECT_GT(box[size_t(boxW) * 2 + 10] & 0xFF, 0xE0u);
-    // The number cut to the box's largest is told; Return closes the word.
+    // The number cut to the box's largest is told by a note beside the box,
+    // which answers nothing and goes by itself.
     EXPECT_NE(run.WaitForDialog("Number Too Large"), 0u) << "no word of the number cut to 100";
-    Key("Return");
     EXPECT_TRUE(run.WaitGone("Number Too Large"));
 
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";

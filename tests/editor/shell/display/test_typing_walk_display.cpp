@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -299,22 +300,24 @@ struct Findings {
     }
 };
 
-// A number box typed key by key: each character that is no digit is
-// dropped with a word ("Digits Only"), answered as a person would before
-// the next key; blanks at either end are no part of a number and no fault.
+// The notes a box shows beside itself: no window to answer, the keys stay
+// with the box.
+const char* const kNotes[] = {"Digits Only", "Number Too Large", "Number Too Small", "Name Taken", "No Commas"};
+
+bool IsNote(const std::string& name)
+{
+    return std::any_of(std::begin(kNotes), std::end(kNotes), [&](const char* n) { return name == n; });
+}
+
+// A number box typed in one burst, as a person types who does not stop
+// at each refusal: the characters that are no digits are dropped with a
+// word beside the box ("Digits Only"), and the digits typed after them
+// still go into the box.
 void TypeNumberKeys(EditorOnSample& run, const Box& box, const char* title, Findings* findings)
 {
-    for (const char c : Typed(box)) {
-        TypeKeys(run.base, std::string(1, c));
-        if ((c >= '0' && c <= '9') || c == ' ')
-            continue;
-        if (xclient::WaitForWindow(run.display, "^Digits Only$", kWait) == 0) {
-            findings->Add(std::string(title) + ": box " + std::to_string(box.id) + " took '" + c + "' without a word");
-            continue;
-        }
-        Key("Return");
-        xclient::WaitForWindowCount(run.display, "^Digits Only$", 0, kWait);
-    }
+    TypeKeys(run.base, Typed(box));
+    if (xclient::WaitForWindow(run.display, "^Digits Only$", kWait) == 0)
+        findings->Add(std::string(title) + ": box " + std::to_string(box.id) + " took what is no digit without a word");
 }
 
 // Presses OK where the dialog's layout puts it and waits for the dialog to
@@ -331,7 +334,8 @@ bool PressOk(EditorOnSample& run, unsigned long dialog, const Spot& ok, const ch
             if (std::find(same.begin(), same.end(), dialog) == same.end())
                 return true;
             for (unsigned long w : xclient::VisibleWindows(run.display, ".")) {
-                if (w == dialog || std::find(before.begin(), before.end(), w) != before.end())
+                if (w == dialog || std::find(before.begin(), before.end(), w) != before.end() ||
+                    IsNote(FirstLine(xclient::Shell("xdotool getwindowname " + std::to_string(w)))))
                     continue;
                 findings->Add(std::string(title) + ": a box \"" +
                               FirstLine(xclient::Shell("xdotool getwindowname " + std::to_string(w))) + "\" at OK");
@@ -574,6 +578,243 @@ TEST(TypingWalkDisplay, NumberBoxesKeepTheirDigitsDatesRefuseLettersAndPaneKeysT
                              "\", not " + box.digits);
         });
     }
+    EXPECT_TRUE(findings.faults.empty()) << findings.Text();
+}
+
+// --- What a box shows is what the scenario keeps
+
+// The focused box's text read as a person reads it: selected and copied.
+// The clipboard holds a mark of the test's own first, so that the text
+// read is the one copied now.
+std::string ShownInFocused(EditorOnSample& run)
+{
+    const std::string mark = "(nothing copied)";
+    xclient::ClipboardOffer offer(run.display, mark);
+    std::string text = mark;
+    Key("ctrl+a ctrl+c");
+    xclient::WaitFor([&] { return xclient::ClipboardText(run.display, &text) && text != mark; }, kWait);
+    return text;
+}
+
+// A box typed over and left with Tab, then taken back with Shift+Tab and
+// read: what it shows once the typing was committed.
+std::string TypeLeaveAndRead(EditorOnSample& run, unsigned long window, int x, int y, const std::string& typed)
+{
+    Click(window, x, y);
+    Key("ctrl+a");
+    TypeKeys(run.base, typed);
+    Key("Tab");
+    Key("shift+Tab");
+    return ShownInFocused(run);
+}
+
+// A date box typed over and left with Tab, then clicked again and read; a
+// calendar the click opened is closed with Escape.
+std::string TypeDateLeaveAndRead(EditorOnSample& run, unsigned long window, int x, int y, const std::string& typed)
+{
+    Click(window, x, y);
+    Key("ctrl+a");
+    TypeKeys(run.base, typed);
+    Key("Tab");
+    Click(window, x, y);
+    const std::string text = ShownInFocused(run);
+    Key("Escape");
+    return text;
+}
+
+// The dialog's list box of the id, the shallowest shown (a page may give
+// the same id to a control of its own).
+mfc::Window* FindListBox(mfc::Window* top, int id)
+{
+    std::vector<mfc::Window*> level{top};
+    while (!level.empty()) {
+        std::vector<mfc::Window*> next;
+        for (mfc::Window* w : level)
+            for (mfc::Window* c : w->children) {
+                if (!c->visible)
+                    continue;
+                if (c->id == id && c->kind == mfc::Kind::ListBox)
+                    return c;
+                next.push_back(c);
+            }
+        level = next;
+    }
+    return nullptr;
+}
+
+// One box of a dialog: what is typed into it, and the text it must show
+// once typed and left (Tab), which the saved scenario must hold too.
+struct KeptBox {
+    int button;
+    UINT layout;
+    const char* title;
+    int id;
+    int list;              // the dialog's list of names, for a name box; 0 else
+    std::string typed;     // a name box: "" types an existing name, then that name and " Army"
+    std::string shown;
+};
+
+// The names in the dialog's list, the selected one first.
+std::vector<std::string> NamesShown(CWnd& dialog, int list)
+{
+    mfc::Window* at = dialog.Model() ? FindListBox(dialog.Model(), list) : nullptr;
+    std::vector<std::string> names;
+    if (!at)
+        return names;
+    for (int i = 0; i < int(at->items.size()); ++i)
+        if (i == at->selection)
+            names.insert(names.begin(), at->items[size_t(i)].text);
+        else
+            names.push_back(at->items[size_t(i)].text);
+    return names;
+}
+
+// The two Acronyms, the main Title, the dates and every name box: typed as a
+// person types, read back from the box, saved and compared with the file. A
+// name that begins like another's ("Red", then "Red Army") reaches the box
+// as typed; the other's very name is made unique when the box is left, with
+// a word beside it.
+TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb, xdotool or openbox";
+    EditorOnSample run("typing-kept");
+    run.windowManager = true;
+    ASSERT_EQ(run.Start(), "");
+    Findings findings;
+    sDate start, end;
+    {
+        Headless before(run.base / "vltr", run.scenario);
+        ASSERT_TRUE(before.opened);
+        start = before.e.Model().StartDate;
+        end = start;
+        end.AddDays(before.e.Model().MaxDays);
+    }
+    auto dateText = [](const sDate& d, bool fullYear) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%0*d", int(d.month), int(d.day), fullYear ? 4 : 2,
+                      fullYear ? int(d.year) : int(d.year) % 100);
+        return std::string(text);
+    };
+
+    // The main form: a comma typed into the title, two-digit years.
+    auto formBox = [&](int id, const std::string& typed, const std::string& shown) {
+        int x = 0, y = 0, r = 0, b = 0;
+        ASSERT_TRUE(TemplateRect(kMainForm, id, &x, &y, &r, &b));
+        const int at = id == kTitleEdit ? (x + r) / 2 : x + 20;
+        const std::string now = id == kTitleEdit
+                                    ? TypeLeaveAndRead(run, run.window, run.formX + at, run.formY + (y + b) / 2, typed)
+                                    : TypeDateLeaveAndRead(run, run.window, run.formX + at, run.formY + (y + b) / 2, typed);
+        if (now != shown)
+            findings.Add("the form's box " + std::to_string(id) + " typed \"" + typed + "\" shows \"" + now +
+                         "\", not \"" + shown + "\"");
+        // The focus stays where it is: a click on a date box that had it
+        // would open its calendar.
+    };
+    formBox(kTitleEdit, "Sam,ple Walk", "Sample Walk");
+    if (xclient::WaitForWindow(run.display, "^No Commas$", kWait) == 0)
+        findings.Add("the title's comma was dropped without a word");
+    formBox(kStartDate, dateText(start, false), dateText(start, true));
+    formBox(kEndDate, dateText(end, false), dateText(end, true));
+
+    const KeptBox boxes[] = {
+        {kGroupsButton, kGroupsDialog, "Groups", group_ids::kAcronymEdit, 0, "uUvwxyzABC", "uUvwxy"},
+        {kGroupsButton, kGroupsDialog, "Groups", group_ids::kNameEdit, group_ids::kGroupList, "", ""},
+        {kAlliancesButton, kAlliancesDialog, "Alliances", alliance_ids::kAcronymEdit, 0, "ABCDEFGHIJKL", "ABCDEF"},
+        {kAlliancesButton, kAlliancesDialog, "Alliances", alliance_ids::kNameEdit, alliance_ids::kAllianceList, "",
+         ""},
+        {kCharactersButton, kCharactersDialog, "Characters", character_ids::kNameEdit, character_ids::kCharacterList,
+         "", ""},
+        {kObjectivesButton, kObjectivesDialog, "Objectives", kObjectiveDescriptionEdit, kObjectiveList, "", ""},
+    };
+    std::vector<std::string> keptNames;
+    {
+        Headless layout(run.base / "vltr", run.scenario);
+        ASSERT_TRUE(layout.opened);
+        std::vector<UINT> done;
+        for (const KeptBox& first : boxes) {
+            if (std::find(done.begin(), done.end(), first.layout) != done.end())
+                continue;
+            done.push_back(first.layout);
+            struct Placed {
+                const KeptBox* box;
+                Spot spot;
+                std::vector<std::string> names;
+            };
+            std::vector<Placed> placed;
+            Spot ok;
+            layout.InDialog(first.button, first.layout, [&](CWnd& w) {
+                ok = SpotIn(w, IDOK);
+                for (const KeptBox& b : boxes)
+                    if (b.layout == first.layout)
+                        placed.push_back({&b, SpotIn(w, b.id), b.list ? NamesShown(w, b.list) : std::vector<std::string>{}});
+            });
+            const FormDialog* button = FormButton(first.layout);
+            ASSERT_TRUE(button) << first.title;
+            run.ClickFormButton(button->x, button->y);
+            Grab shown;
+            const unsigned long dialog = run.WaitForDialog(first.title, &shown);
+            ASSERT_NE(dialog, 0u) << "no " << first.title << " dialog";
+            for (Placed& p : placed) {
+                const std::string where = std::string(first.title) + ": box " + std::to_string(p.box->id);
+                if (!p.spot.found) {
+                    findings.Add(where + " not shown");
+                    continue;
+                }
+                const Spot at = OnScreen(shown, p.spot);
+                auto typeAndLeave = [&](const std::string& text) {
+                    return TypeLeaveAndRead(run, dialog, at.x, at.y, text);
+                };
+                if (!p.box->list) {
+                    const std::string now = typeAndLeave(p.box->typed);
+                    if (now != p.box->shown)
+                        findings.Add(where + " typed \"" + p.box->typed + "\" shows \"" + now + "\", not \"" +
+                                     p.box->shown + "\"");
+                    continue;
+                }
+                if (p.names.size() < 2) {
+                    findings.Add(where + ": no other name in the list");
+                    continue;
+                }
+                // Another record's very name: made unique once left, with a word.
+                const std::string other = p.names[1];
+                const std::string unique = typeAndLeave(other);
+                if (unique != other + "_2")
+                    findings.Add(where + " typed another's name \"" + other + "\" and left shows \"" + unique + "\"");
+                if (xclient::WaitForWindow(run.display, "^Name Taken$", kWait) == 0)
+                    findings.Add(where + " made \"" + other + "\" unique without a word");
+                // A name that begins like the other's: as typed, caret and all.
+                const std::string longer = other + " Army";
+                const std::string now = typeAndLeave(longer);
+                if (now != longer)
+                    findings.Add(where + " typed \"" + longer + "\" shows \"" + now + "\"");
+                keptNames.push_back(now);
+            }
+            ASSERT_TRUE(ok.found) << first.title;
+            ASSERT_TRUE(PressOk(run, dialog, ok, first.title, &findings)) << first.title << " stayed after OK";
+        }
+    }
+    ASSERT_TRUE(Save(run));
+    EXPECT_TRUE(run.Close());
+
+    const std::string saved = xclient::ReadFile(run.scenario);
+    for (const KeptBox& b : boxes)
+        if (!b.list && !HoldsField(saved, b.shown))
+            findings.Add(std::string(b.title) + ": box " + std::to_string(b.id) + " showed \"" + b.shown +
+                         "\"; saved: " + SavedNear(saved, b.shown));
+    for (const std::string& name : keptNames)
+        if (saved.find(name) == std::string::npos)
+            findings.Add("the name \"" + name + "\" shown was not saved");
+    Headless after(run.base / "vltr", run.scenario);
+    ASSERT_TRUE(after.opened);
+    const GameData& g = after.e.Model();
+    EXPECT_EQ(g.Title, "Sample Walk");
+    EXPECT_EQ(g.StartDate.year, start.year);
+    EXPECT_EQ(g.StartDate.month, start.month);
+    EXPECT_EQ(g.StartDate.day, start.day);
+    sDate endAfter = g.StartDate;
+    endAfter.AddDays(g.MaxDays);
+    EXPECT_EQ(dateText(endAfter, true), dateText(end, true));
     EXPECT_TRUE(findings.faults.empty()) << findings.Text();
 }
 

@@ -883,3 +883,107 @@ TEST_F(MfcWx, TheKeysChooseInListsTreesListViewsAndGridsAsAClickDoes)
         EXPECT_EQ(heard.back(), std::make_pair(c.id, c.reached)) << testing::PrintToString(heard);
     }
 }
+
+namespace {
+constexpr int kBoxesDialog = 9521;
+enum : int { kLimitedBox = 40, kDigitsBox };
+const CRect kLimitedRect = Pixels(5, 5, 100, 12);
+const CRect kDigitsRect = Pixels(5, 25, 100, 12);
+
+// A box of six characters at most, and a box of digits whose other
+// characters are dropped with a note beside it, as the editor's number
+// boxes drop them.
+class BoxesDialog : public CDialog {
+public:
+    BoxesDialog() : CDialog(kBoxesDialog) {}
+    CEdit limited, digits;
+    bool rewriting = false;
+    std::string keptLimited, keptDigits;  // what the boxes held at OK
+    void OnOK() override
+    {
+        keptLimited = limited.GetWindowTextString();
+        keptDigits = digits.GetWindowTextString();
+        CDialog::OnOK();
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kLimitedBox, limited);
+        DDX_Control(dx, kDigitsBox, digits);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        limited.SetLimitText(6);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kDigitsBox && HIWORD(wParam) == EN_CHANGE && !rewriting) {
+            const std::string text = digits.GetWindowTextString();
+            std::string kept;
+            for (char c : text)
+                if (c >= '0' && c <= '9')
+                    kept += c;
+            if (kept != text) {
+                rewriting = true;
+                digits.SetWindowText(kept);
+                digits.SetSel(int(kept.size()), int(kept.size()));
+                rewriting = false;
+                digits.ShowBalloonTip("Digits Only", "This box takes digits only.", TTI_WARNING);
+            }
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+}  // namespace
+
+// Typed by the keyboard: a box with a limit shows no more than it keeps,
+// and a note told while typing takes none of the keys typed after it,
+// which go on into the box.
+TEST_F(MfcWx, ABoxShowsOnlyWhatItKeepsAndANoteLeavesItTheKeys)
+{
+    mfc::DialogResource d;
+    d.id = kBoxesDialog;
+    d.caption = "Wx Boxes";
+    d.cx = 200, d.cy = 80;
+    d.controls = {
+        {kLimitedBox, mfc::Kind::Edit, "", 5, 5, 100, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+        {kDigitsBox, mfc::Kind::Edit, "", 5, 25, 100, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+        {IDOK, mfc::Kind::Button, "OK", 140, 60, 50, 14, BS_DEFPUSHBUTTON},
+    };
+    mfc::RegisterDialogResource(d);
+    std::string limitedShown, digitsShown;
+    bool noted = false;
+    std::thread person([&] {
+        const unsigned long window = WaitShown("Wx Boxes");
+        if (!window)
+            return;
+        const std::string found = std::to_string(window);
+        auto shownIn = [&](const CRect& r) {
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(r.CenterPoint().x) + " " +
+                           std::to_string(r.CenterPoint().y) + " click 1");
+            xclient::Shell("xdotool key ctrl+a ctrl+c");
+            std::string text;
+            return xclient::ClipboardText(s_server->Display(), &text) ? text : std::string("(nothing copied)");
+        };
+        xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kLimitedRect.CenterPoint().x) +
+                       " " + std::to_string(kLimitedRect.CenterPoint().y) + " click 1");
+        xclient::Shell("xdotool type --delay 15 uUvwxyzABC");
+        limitedShown = shownIn(kLimitedRect);
+        xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kDigitsRect.CenterPoint().x) +
+                       " " + std::to_string(kDigitsRect.CenterPoint().y) + " click 1");
+        xclient::Shell("xdotool type --delay 15 4x56");
+        noted = xclient::WaitForWindow(s_server->Display(), "^Digits Only$", 30000) != 0;
+        digitsShown = shownIn(kDigitsRect);
+        xclient::Shell("xdotool key Return");
+    });
+    BoxesDialog dlg;
+    const INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(limitedShown, "uUvwxy");
+    EXPECT_EQ(dlg.keptLimited, "uUvwxy");
+    EXPECT_TRUE(noted) << "no note beside the box";
+    EXPECT_EQ(digitsShown, "456");
+    EXPECT_EQ(dlg.keptDigits, "456");
+}
