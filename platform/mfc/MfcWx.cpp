@@ -450,7 +450,13 @@ public:
         // A window the model has just enabled again takes the keys at once.
         if (it != m_widgets.end() && !it->second->IsEnabled())
             Sync();
-        if (it != m_widgets.end() && it->second->IsShownOnScreen() && it->second->IsEnabled())
+        if (it == m_widgets.end() || !it->second->IsShownOnScreen() || !it->second->IsEnabled())
+            return;
+        // The toolkit's tool bar takes no keys: its frame's own window holds
+        // them for it, where a letter types nothing.
+        if (auto* tools = dynamic_cast<wxToolBar*>(it->second); tools && tools->GetParent())
+            tools->GetParent()->SetFocus();
+        else
             it->second->SetFocus();
     }
     void Wake() override { wxWakeUpIdle(); }
