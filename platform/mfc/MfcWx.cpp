@@ -447,9 +447,6 @@ public:
     void Focused(HWND h) override
     {
         auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
-        // A window the model has just enabled again takes the keys at once.
-        if (it != m_widgets.end() && !it->second->IsEnabled())
-            Sync();
         if (it == m_widgets.end() || !it->second->IsShownOnScreen() || !it->second->IsEnabled())
             return;
         // The toolkit's tool bar takes no keys: its frame's own window holds
