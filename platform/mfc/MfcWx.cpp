@@ -534,8 +534,13 @@ public:
 
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override
     {
-        ModalInput input;
+        // The toolkit's own modal run holds every other window's input while
+        // the box is up, and leaves the keys where they were: the model's
+        // windows are disabled for its length, but their widgets are not
+        // brought to that (no turn of the loop runs meanwhile), so a box
+        // told while typing does not take the box's keys away.
         Sync();
+        ModalInput input;
         wxMessageDialog box(BoxParent(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption),
                             wxcodes::MessageBoxStyle(type));
         return wxcodes::MessageBoxAnswer(box.ShowModal());
@@ -543,8 +548,8 @@ public:
 
     bool FileDialog(FileDialogRequest& request) override
     {
-        ModalInput input;
         Sync();
+        ModalInput input;
         // "Text (*.txt)|*.txt|" as the common dialogs take it.
         wxString filter = wxString::FromUTF8(request.filter);
         filter.Replace("||", "");
