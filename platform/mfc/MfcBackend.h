@@ -50,6 +50,9 @@ public:
     virtual int RunMainLoop() = 0;
     // A message was posted or a timer set: the loop should look.
     virtual void Wake() {}
+    // A modal run ended and gave the other windows their input back: the
+    // real back end shows them enabled before any more input is read.
+    virtual void InputReturned() {}
     // Where a window shows on the screen; false when nothing is shown.
     // Pixels a property sheet's tabs and page frame take above and below
     // its pages, so that a page gets the whole height its layout gives it.
@@ -62,6 +65,28 @@ public:
 
 // The modal dialog or sheet running innermost, or null.
 HWND RunningModal();
+// A top window: one with no parent, or a dialog or sheet that stands on the
+// screen by itself though a window owns it.
+bool IsTopWindow(const Window* w);
+
+// For the length of a modal dialog, property sheet, message box or file
+// dialog no other window of the program takes a click, a key, a menu or a
+// close: every top window shown is disabled, as an owner is for a modal
+// loop. End (or the destructor) enables them again and gives the keys
+// back to the control that had them when it began.
+class ModalInput {
+public:
+    ModalInput();
+    ~ModalInput() { End(); }
+    ModalInput(const ModalInput&) = delete;
+    ModalInput& operator=(const ModalInput&) = delete;
+    void End();
+
+private:
+    std::vector<HWND> m_disabled;
+    HWND m_focus = nullptr;
+    bool m_ended = false;
+};
 // The window a message box or file dialog asked for by `owner` stands over
 // and gives the keys back to: the modal dialog running innermost, which
 // alone takes input while it runs, whichever window asked; else the owner's

@@ -10,8 +10,10 @@
 
 namespace {
 // Shows a modal window that was made, runs it until it ends, then destroys
-// it (unless a handler already did).
-void RunAndDestroy(mfc::ModalTarget& target)
+// it (unless a handler already did). The other windows get their input
+// back before it goes, as an owner is enabled again before its modal
+// dialog is destroyed.
+void RunAndDestroy(mfc::ModalTarget& target, mfc::ModalInput& input)
 {
     CWnd& wnd = target.ModalWnd();
     HWND h = wnd.m_hWnd;
@@ -22,6 +24,7 @@ void RunAndDestroy(mfc::ModalTarget& target)
         mfc::GetBackend().RunModal(target);
         modals.erase(std::find(modals.begin(), modals.end(), h));
     }
+    input.End();
     if (mfc::FindWindow(h))
         wnd.DestroyWindow();
 }
@@ -76,6 +79,41 @@ HWND RunningModal()
         if (FindWindow(*it))
             return *it;
     return nullptr;
+}
+
+bool IsTopWindow(const Window* w)
+{
+    return w && (!w->parent || ((w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP)));
+}
+
+ModalInput::ModalInput() : m_focus(FocusWindow())
+{
+    for (Window* w : AllWindows())
+        if (IsTopWindow(w) && w->visible && w->enabled && !w->destroying && w->object) {
+            m_disabled.push_back(w->Handle());
+            w->object->EnableWindow(FALSE);
+        }
+}
+
+void ModalInput::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    for (HWND h : m_disabled)
+        if (Window* w = FindWindow(h); w && w->object)
+            w->object->EnableWindow(TRUE);
+    GetBackend().InputReturned();
+    // The keys go back where they were, unless that control went, hid or
+    // was disabled meanwhile.
+    Window* back = FindWindow(m_focus);
+    if (!back || FocusWindow() == m_focus)
+        return;
+    for (Window* p = back; p; p = IsTopWindow(p) ? nullptr : p->parent)
+        if (!p->visible || !p->enabled || p->destroying)
+            return;
+    SetFocusWindow(m_focus);
+    GetBackend().Focused(m_focus);
 }
 
 HWND BoxOwner(HWND owner)
@@ -136,6 +174,7 @@ bool CDialog::CreateFromTemplate(mfc::Kind kind, CWnd* parent, DWORD extraStyle,
 INT_PTR CDialog::DoModal()
 {
     CWnd* parent = m_pParentWnd;
+    mfc::ModalInput input;
     m_ended = false;
     m_modal = true;
     m_result = IDCANCEL;
@@ -143,7 +182,7 @@ INT_PTR CDialog::DoModal()
         m_modal = false;
         return -1;
     }
-    RunAndDestroy(*this);
+    RunAndDestroy(*this, input);
     m_modal = false;
     return m_result;
 }
@@ -338,6 +377,7 @@ void CPropertySheet::EndDialog(int result)
 
 INT_PTR CPropertySheet::DoModal()
 {
+    mfc::ModalInput input;
     m_modal = true;
     m_ended = false;
     m_result = IDCANCEL;
@@ -345,7 +385,7 @@ INT_PTR CPropertySheet::DoModal()
         m_modal = false;
         return -1;
     }
-    RunAndDestroy(*this);
+    RunAndDestroy(*this, input);
     m_modal = false;
     m_active = -1;
     return m_result;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcState.h"
@@ -171,6 +172,10 @@ void CFrameWnd::OnSize(UINT, int cx, int cy)
 
 void CFrameWnd::OnClose()
 {
+    // A close asked for while a modal dialog runs waits for it, as the
+    // menus do: the dialog's edits are not yet in the document.
+    if (mfc::RunningModal())
+        return;
     // A modified document is offered for saving first; Cancel keeps the
     // frame (and the program) running.
     if (CDocument* doc = GetActiveDocument(); doc && !doc->SaveModified())
@@ -273,17 +278,37 @@ mfc::Window* FirstTakingKeys(mfc::Window* within)
 
 }  // namespace
 
-BOOL CFrameWnd::ActivateNextPane(bool)
+BOOL CFrameWnd::ActivateNextPane(bool previous)
 {
-    // One pane: the next and the previous are the same.
-    mfc::Window* pane = m_view ? mfc::FindWindow(m_view->GetSafeHwnd()) : nullptr;
-    if (!pane)
+    mfc::Window* view = m_view ? mfc::FindWindow(m_view->GetSafeHwnd()) : nullptr;
+    mfc::Window* frame = Model();
+    if (!view || !frame)
         return FALSE;
+    std::vector<mfc::Window*> panes{view};
+    for (mfc::Window* c : frame->children)
+        if (c->kind == mfc::Kind::ToolBar && c->visible && c->enabled && !c->destroying)
+            panes.push_back(c);
+    const HWND now = mfc::FocusWindow();
+    const int count = int(panes.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (Within(mfc::FindWindow(now), panes[size_t(i)]))
+            at = i;
+    const int next = at < 0 ? 0 : (at + (previous ? count - 1 : 1)) % count;
     SetActiveView(m_view);
-    if (Within(mfc::FindWindow(mfc::FocusWindow()), pane))
+    if (next == at)
         return TRUE;
-    mfc::Window* target = FirstTakingKeys(pane);
-    const HWND keys = target ? target->Handle() : pane->Handle();
+    if (at >= 0 && panes[size_t(at)] == view)
+        m_viewKeys = now;
+    HWND keys = panes[size_t(next)]->Handle();
+    if (panes[size_t(next)] == view) {
+        mfc::Window* held = mfc::FindWindow(m_viewKeys);
+        bool usable = held && Within(held, view);
+        for (mfc::Window* w = held; usable && w && w != view; w = w->parent)
+            usable = w->visible && w->enabled && !w->destroying;
+        mfc::Window* target = usable ? held : FirstTakingKeys(view);
+        keys = target ? target->Handle() : view->Handle();
+    }
     mfc::SetFocusWindow(keys);
     mfc::GetBackend().Focused(keys);
     return TRUE;

@@ -192,9 +192,10 @@ public:
     BOOL Command(UINT id);
     BOOL Key(UINT key, bool control, bool shift, bool alt);
     // Next Pane and Previous Pane: the keys go into the next (or previous)
-    // of the frame's panes, its views. The frame has one: the keys go into
-    // it, staying with its control that holds them, else its first control
-    // that takes them. FALSE without a view.
+    // of the frame's panes: its view, then its tool bar while shown. Into
+    // the view they go back to the control that held them when they left
+    // it, else its first control that takes them; with one pane they stay
+    // where they are in it. FALSE without a view.
     BOOL ActivateNextPane(bool previous);
     void PostNcDestroy() override {}
 
@@ -204,6 +205,7 @@ protected:
     const mfc::MenuResource* m_menu = nullptr;
     const mfc::AcceleratorResource* m_keys = nullptr;
     CCreateContext* m_context = nullptr;
+    HWND m_viewKeys = nullptr;  // the view's control that held the keys when they left it
 };
 
 // --- The application

@@ -57,6 +57,7 @@ void HeadlessBackend::RunModal(ModalTarget& dialog)
 
 int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
+    ModalInput input;
     int answer = 0;
     if (m_script && m_script->MessageBox(BoxOwner(owner), text, caption, type, &answer))
         return answer;
@@ -72,6 +73,7 @@ int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::
 
 bool HeadlessBackend::FileDialog(FileDialogRequest& request)
 {
+    ModalInput input;
     bool ok = false;
     request.owner = BoxOwner(request.owner);
     if (m_script && m_script->FileDialog(request, &ok))

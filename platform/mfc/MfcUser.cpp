@@ -7,6 +7,7 @@
 
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcFrame.h"
 #include "platform/mfc/MfcState.h"
 
 namespace mfc::user {
@@ -30,7 +31,8 @@ Window* Usable(HWND h, Kind kind, std::string* why)
         *why = std::string("the ") + KindName(kind) + " " + std::to_string(w->id) + " is hidden";
         return nullptr;
     }
-    for (Window* p = w; p; p = p->parent)
+    // A dialog that stands alone is not disabled with the window owning it.
+    for (Window* p = w; p; p = IsTopWindow(p) ? nullptr : p->parent)
         if (!p->enabled) {
             *why = std::string("the ") + KindName(kind) + " " + std::to_string(w->id) + " is disabled";
             return nullptr;
@@ -473,11 +475,22 @@ std::string ClickListView(HWND list, int index)
     return "";
 }
 
+// A window the person cannot reach while another runs modally.
+std::string Disabled(HWND window)
+{
+    Window* w = FindWindow(window);
+    if (!w)
+        return "no such window";
+    return w->enabled ? "" : std::string("the ") + KindName(w->kind) + " is disabled";
+}
+
 std::string PressEnter(HWND dialog)
 {
     Window* w = FindWindow(dialog);
     if (!w)
         return "no such window";
+    if (!w->enabled)
+        return Disabled(dialog);
     Window* button = nullptr;
     for (Window* c : w->children)
         if (c->kind == Kind::Button && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
@@ -512,9 +525,29 @@ std::string PressEnter(HWND dialog)
 
 std::string PressEscape(HWND dialog)
 {
-    if (!FindWindow(dialog))
-        return "no such window";
+    if (const std::string why = Disabled(dialog); !why.empty())
+        return why;
     Send(dialog, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), 0);
+    return "";
+}
+
+std::string Command(HWND frame, UINT command)
+{
+    Window* w = FindWindow(frame);
+    auto* f = w ? dynamic_cast<CFrameWnd*>(w->object) : nullptr;
+    if (!f)
+        return "not a frame";
+    if (const std::string why = Disabled(frame); !why.empty())
+        return why;
+    f->Command(command);
+    return "";
+}
+
+std::string Close(HWND window)
+{
+    if (const std::string why = Disabled(window); !why.empty())
+        return why;
+    Send(window, WM_CLOSE);
     return "";
 }
 

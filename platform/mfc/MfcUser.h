@@ -50,6 +50,12 @@ std::string ClickListView(HWND list, int index);
 // Enter or Escape in a dialog: its default button, or Cancel.
 std::string PressEnter(HWND dialog);
 std::string PressEscape(HWND dialog);
+// A frame's command by its menu, tool bar or keys. Refused, as every act
+// on a window is, while the window is disabled: a modal dialog, message box
+// or file dialog runs.
+std::string Command(HWND frame, UINT command);
+// The window's close box: WM_CLOSE.
+std::string Close(HWND window);
 // A window's new client size: WM_SIZE.
 std::string Resize(HWND window, int width, int height);
 // The window's own scroll bar (SB_HORZ or SB_VERT): WM_HSCROLL/WM_VSCROLL

@@ -451,10 +451,18 @@ public:
     void Focused(HWND h) override
     {
         auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
-        if (it != m_widgets.end() && it->second->IsShownOnScreen() && it->second->IsEnabled())
+        if (it == m_widgets.end() || !it->second->IsShownOnScreen() || !it->second->IsEnabled())
+            return;
+        // The toolkit's tool bar takes no keys: its frame's own window holds
+        // them for it, where a letter types nothing.
+        if (auto* tools = dynamic_cast<wxToolBar*>(it->second); tools && tools->GetParent())
+            tools->GetParent()->SetFocus();
+        else
             it->second->SetFocus();
     }
     void Wake() override { wxWakeUpIdle(); }
+    // Input already queued for a window enabled again reaches it.
+    void InputReturned() override { Sync(); }
 
     // The toolkit's tabs and the frame about a page: a notebook holding an
     // empty page, measured once.
@@ -530,7 +538,13 @@ public:
 
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override
     {
+        // The toolkit's own modal run holds every other window's input while
+        // the box is up, and leaves the keys where they were: the model's
+        // windows are disabled for its length, but their widgets are not
+        // brought to that (no turn of the loop runs meanwhile), so a box
+        // told while typing does not take the box's keys away.
         Sync();
+        ModalInput input;
         wxMessageDialog box(BoxParent(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption),
                             wxcodes::MessageBoxStyle(type));
         return wxcodes::MessageBoxAnswer(box.ShowModal());
@@ -539,6 +553,7 @@ public:
     bool FileDialog(FileDialogRequest& request) override
     {
         Sync();
+        ModalInput input;
         // "Text (*.txt)|*.txt|" as the common dialogs take it.
         wxString filter = wxString::FromUTF8(request.filter);
         filter.Replace("||", "");
@@ -563,6 +578,15 @@ private:
     {
         auto it = m_widgets.find(reinterpret_cast<uintptr_t>(BoxOwner(owner)));
         return it == m_widgets.end() ? nullptr : wxGetTopLevelParent(it->second);
+    }
+
+    // The modal dialog running innermost comes in front of the windows it
+    // keeps from input (a click on one of them raised it above).
+    void RaiseModal()
+    {
+        auto it = m_widgets.find(reinterpret_cast<uintptr_t>(RunningModal()));
+        if (it != m_widgets.end() && it->second->IsShown())
+            it->second->CallAfter([widget = it->second] { widget->Raise(); });
     }
 
     void Turn(wxGUIEventLoop& loop)
@@ -856,10 +880,27 @@ private:
                 auto* frame = new wxFrame(nullptr, wxID_ANY, text, wxPoint(0, 0), r.GetSize());
                 frame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
                     auto command = m_commands.find(e.GetId());
-                    if (auto* f = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)); f && command != m_commands.end())
-                        f->Command(command->second);
+                    if (command == m_commands.end())
+                        return;
+                    if (const std::string why = user::Command(h, command->second); !why.empty())
+                        Log("wx: command " + std::to_string(command->second) + " refused: " + why);
                 });
-                frame->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { Send(h, WM_CLOSE); });
+                // While a modal dialog runs the frame is disabled: its close
+                // waits, and the dialog comes to the front.
+                frame->Bind(wxEVT_CLOSE_WINDOW, [this, h](wxCloseEvent& e) {
+                    const std::string why = user::Close(h);
+                    if (why.empty())
+                        return;
+                    Log("wx: close refused: " + why);
+                    if (e.CanVeto())
+                        e.Veto();
+                    RaiseModal();
+                });
+                frame->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+                    e.Skip();
+                    if (e.GetActive())
+                        RaiseModal();
+                });
                 widget = frame;
                 BuildMenu(frame, w);
             } else {
@@ -873,7 +914,13 @@ private:
                     if (!m_updating)
                         DialogResized(h, dialog);
                 });
-                dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
+                dialog->Bind(wxEVT_CLOSE_WINDOW, [this, h](wxCloseEvent& e) {
+                    if (user::PressEscape(h).empty())
+                        return;
+                    if (e.CanVeto())
+                        e.Veto();
+                    RaiseModal();
+                });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
                     const UINT key = wxcodes::KeyFromWx(e.GetKeyCode());
                     const bool enter = key == VK_RETURN;

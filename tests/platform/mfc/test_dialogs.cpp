@@ -6,6 +6,7 @@
 #include "TestDialogs.h"
 #include "platform/mfc/MfcDriver.h"
 #include "platform/mfc/MfcSystem.h"
+#include "platform/mfc/MfcUser.h"
 
 using namespace testdlg;
 using mfc::ScopedUi;
@@ -140,6 +141,95 @@ TEST(MfcDialogs, BoxesStandOverTheDialogRunningInnermost)
     AfxMessageBox("after the dialogs, from nowhere");
     EXPECT_EQ(ui.BoxOwners(), (std::vector<HWND>{outerWnd, outerWnd, innerWnd, innerWnd, frame.m_hWnd, nullptr}));
     EXPECT_EQ(mfc::RunningModal(), nullptr);
+    frame.DestroyWindow();
+}
+
+// While a dialog runs modally the other windows take no input: the main
+// window's box and the outer dialog under an inner one refuse every act,
+// and the dialog running innermost takes them. Each window gets its input
+// back when the dialog over it ends, and the keys go back to the box that
+// had them.
+TEST(MfcDialogs, AModalDialogHoldsTheInputUntilItEnds)
+{
+    testdlg::Register();
+    ScopedUi ui;
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "Generic", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr,
+                               0));
+    CEdit box;
+    ASSERT_TRUE(box.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 20), &frame, 1));
+    ui.Keys(box.m_hWnd, "ab");
+    ASSERT_EQ(mfc::FocusWindow(), box.m_hWnd);
+    Nested outer;
+    ui.OnModal(kNested, [&](CWnd& d) {
+        EXPECT_FALSE(frame.IsWindowEnabled());
+        EXPECT_NE(mfc::user::Keys(box.m_hWnd, "c"), "");
+        EXPECT_NE(mfc::user::Click(box.m_hWnd), "");
+        ui.OnModal(kControls, [&](CWnd& inner) {
+            EXPECT_NE(mfc::user::Click(ScopedUi::Item(d, kPush)), "");
+            EXPECT_NE(mfc::user::PressEnter(d.m_hWnd), "");
+            EXPECT_NE(mfc::user::PressEscape(d.m_hWnd), "");
+            ui.Type(ScopedUi::Item(inner, kEdit), "inner");
+            ui.Ok(inner);
+        });
+        ui.Click(ScopedUi::Item(d, kPush));
+        EXPECT_TRUE(d.IsWindowEnabled());
+        EXPECT_FALSE(frame.IsWindowEnabled());
+        ui.Ok(d);
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(outer.innerResult, IDOK);
+    EXPECT_TRUE(frame.IsWindowEnabled());
+    EXPECT_EQ(mfc::FocusWindow(), box.m_hWnd);
+    ui.Keys(box.m_hWnd, "d");
+    EXPECT_EQ(ScopedUi::Text(box.m_hWnd), "abd");
+    frame.DestroyWindow();
+}
+
+// A message box and a file dialog hold the input as a modal dialog does:
+// what the person tries on the window under them is refused.
+TEST(MfcDialogs, MessageBoxesAndFileDialogsHoldTheInput)
+{
+    testdlg::Register();
+    ScopedUi ui;
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "Generic", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr,
+                               0));
+    CEdit box;
+    ASSERT_TRUE(box.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 20), &frame, 1));
+    // A person who tries the box while the box or chooser is up.
+    struct Trying : mfc::Script {
+        HWND box = nullptr;
+        std::vector<std::string> refusals;
+        bool Modal(mfc::ModalTarget&) override { return false; }
+        bool MessageBox(HWND, const std::string&, const std::string&, UINT, int* answer) override
+        {
+            refusals.push_back(mfc::user::Keys(box, "x"));
+            *answer = IDOK;
+            return true;
+        }
+        bool FileDialog(mfc::FileDialogRequest&, bool* ok) override
+        {
+            refusals.push_back(mfc::user::Keys(box, "y"));
+            *ok = false;
+            return true;
+        }
+    } trying;
+    trying.box = box.m_hWnd;
+    mfc::HeadlessBackend headless;
+    headless.SetScript(&trying);
+    mfc::Backend& before = mfc::GetBackend();
+    mfc::SetBackend(&headless);
+    frame.MessageBox("Asked");
+    AfxMessageBox("Asked again");
+    CFileDialog open(TRUE, nullptr, nullptr, 0, nullptr, &frame);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    mfc::SetBackend(&before);
+    ASSERT_EQ(trying.refusals.size(), 3u);
+    for (const std::string& why : trying.refusals)
+        EXPECT_NE(why.find("disabled"), std::string::npos) << why;
+    EXPECT_TRUE(frame.IsWindowEnabled());
+    EXPECT_EQ(ScopedUi::Text(box.m_hWnd), "");
     frame.DestroyWindow();
 }
 

@@ -345,3 +345,34 @@ TEST(MfcFramework, NextAndPreviousPaneGiveTheViewTheKeys)
     EXPECT_EQ(ScopedUi::Text(edit), "");
     frame.DestroyWindow();
 }
+
+// With the tool bar shown the frame has two panes: F6 and Shift+F6 take the
+// keys from the view's box to the tool bar and back to that box; hidden,
+// the keys stay in the box.
+TEST(MfcFramework, NextAndPreviousPaneMoveTheKeysBetweenTheViewAndTheToolBar)
+{
+    ScopedUi ui;
+    RegisterOnce();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(PlainView);
+    Frame frame;
+    ASSERT_TRUE(frame.LoadFrame(kTemplate, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    frame.ShowWindow(SW_SHOW);
+    CView* view = frame.GetActiveView();
+    ASSERT_TRUE(view);
+    const HWND edit = ScopedUi::Item(*view, 1001);
+    ASSERT_TRUE(frame.bar.GetSafeHwnd());
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift+F6" : "F6");
+        ui.Keys(edit, "ab");
+        EXPECT_TRUE(frame.Key(VK_F1 + 5, false, shift, false));
+        EXPECT_EQ(mfc::FocusWindow(), frame.bar.GetSafeHwnd());
+        EXPECT_TRUE(frame.Key(VK_F1 + 5, false, shift, false));
+        EXPECT_EQ(mfc::FocusWindow(), edit);
+    }
+    frame.bar.ShowWindow(SW_HIDE);
+    EXPECT_TRUE(frame.Key(VK_F1 + 5, false, false, false));
+    EXPECT_EQ(mfc::FocusWindow(), edit);
+    EXPECT_EQ(ScopedUi::Text(edit), "abab");
+    frame.DestroyWindow();
+}

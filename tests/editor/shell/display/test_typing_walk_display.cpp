@@ -3,7 +3,7 @@
 // into the main form's boxes and into a box of each kind in every dialog,
 // then saved; the saved scenario holds exactly what was typed, or what the
 // box is known to keep of it. Next Pane and Previous Pane (F6, Shift+F6)
-// type nothing and keep the keys in the form. The boxes are found where the
+// type nothing: they take the keys to the tool bar and back. The boxes are found where the
 // editor's own layout puts them, read from the same editor run headless.
 #include <gtest/gtest.h>
 
@@ -501,7 +501,8 @@ TEST(TypingWalkDisplay, EveryPrintableCharacterTypedIntoTextBoxesIsSaved)
 // Numbers: every printable character but the digits, then the digits, into
 // each dialog's number box: the box keeps the digits, and so does the saved
 // scenario opened again. A date box told letters keeps its date; F6 and
-// Shift+F6 type nothing and leave the keys in the description box.
+// Shift+F6 type nothing: the letter between them goes to the tool bar, and
+// the keys come back to the description box.
 TEST(TypingWalkDisplay, NumberBoxesKeepTheirDigitsDatesRefuseLettersAndPaneKeysTypeNothing)
 {
     if (!Tools())
@@ -555,7 +556,7 @@ TEST(TypingWalkDisplay, NumberBoxesKeepTheirDigitsDatesRefuseLettersAndPaneKeysT
     Headless after(run.base / "vltr", run.scenario);
     ASSERT_TRUE(after.opened);
     const GameData& g = after.e.Model();
-    EXPECT_EQ(g.Description, description + " uUuU") << "the pane keys typed, or the description lost keys";
+    EXPECT_EQ(g.Description, description + " uUU") << "the pane keys typed or stayed, or the description lost keys";
     EXPECT_EQ(g.StartDate.year, startYear);
     EXPECT_EQ(g.StartDate.month, startMonth);
     EXPECT_EQ(g.StartDate.day, startDay);
