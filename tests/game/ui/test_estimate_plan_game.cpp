@@ -67,7 +67,6 @@ gbuiEvent PlanEvent(int32_t code, int32_t id)
 
 class EstimatePlan {
 public:
-    explicit EstimatePlan(HeadlessGame& game) : m_game(game) {}
     PaneHostScreen& Host() { return *InGameRoot::Get()->GetPaneHost(); }
     SEControlLayout& Sections() { return dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(49)); }
     template <typename Page>
@@ -97,8 +96,6 @@ public:
         return -1;
     }
 
-private:
-    HeadlessGame& m_game;
 };
 
 bool PlanShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
@@ -117,7 +114,7 @@ TEST(EstimatePlanGame, ThePlanReachesTheGameAndTurnsReadOnlyAfterADay)
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
     ASSERT_NE(data->ActiveAlliance, nullptr);
-    EstimatePlan plan(game);
+    EstimatePlan plan;
 
     // B. Pillars of Support: each click on "The Lantern" toggles it once, and
     // its description shows the marker while it is a pillar.
@@ -221,7 +218,7 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     options.backend = platform::d3d9::Backend::OpenGL;
     HeadlessGame game(options);
     ASSERT_TRUE(EnterPlanSample(game)) << game.Debug();
-    EstimatePlan plan(game);
+    EstimatePlan plan;
     platform::d3d9::RgbaImage image;
 
     auto& manifesto = plan.Show<SE2E_Manifesto>(1, 4);

@@ -21,6 +21,7 @@
 #include "LoadSavedGameScreen.h"
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
+#include "Phase.h"
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
 #include "UiTestSupport.h"
