@@ -715,6 +715,29 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
     formBox(kTitleEdit, "Sam,ple Walk", "Sample Walk");
     if (xclient::WaitForWindow(run.display, "^No Commas$", kWait) == 0)
         findings.Add("the title's comma was dropped without a word");
+    {
+        // A start typed past the end, four-digit year and all, then at once
+        // typed back: the end date's word comes beside the box, and the keys
+        // after it land in the box, not in a message box.
+        sDate later = end;
+        later.year += 1;
+        int x = 0, y = 0, r = 0, b = 0;
+        ASSERT_TRUE(TemplateRect(kMainForm, kStartDate, &x, &y, &r, &b));
+        const int atX = run.formX + x + 20, atY = run.formY + (y + b) / 2;
+        Click(run.window, atX, atY);
+        Key("ctrl+a");
+        TypeKeys(run.base, dateText(later, true));
+        Key("ctrl+a");
+        TypeKeys(run.base, dateText(start, true));
+        Key("Tab");
+        if (xclient::WaitForWindow(run.display, "^Dates$", kWait) == 0)
+            findings.Add("a start typed past the end moved the end without a word");
+        Click(run.window, atX, atY);
+        const std::string now = ShownInFocused(run);
+        Key("Escape");
+        if (now != dateText(start, true))
+            findings.Add("the keys typed after a start past the end went elsewhere: the box shows \"" + now + "\"");
+    }
     formBox(kStartDate, dateText(start, false), dateText(start, true));
     formBox(kEndDate, dateText(end, false), dateText(end, true));
 
