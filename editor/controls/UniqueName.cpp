@@ -65,16 +65,20 @@ std::string CommitUniqueName(bool& guard, const std::string& name, const CListBo
             }
         }
     }
-    if (copy == name)
-        return name;
-    guard = true;
-    edit.SetWindowText(copy);
-    edit.SetSel(int(copy.size()), int(copy.size()));
-    guard = false;
-    const std::string note = "Another " + std::string(kind) + " is named \"" + name + "\": this one is named \"" +
-                             copy + "\".";
-    edit.ShowBalloonTip("Name Taken", note.c_str(), TTI_INFO);
+    if (copy != name)
+        ShowCommittedName(guard, name, copy, edit, kind);
     return copy;
+}
+
+void ShowCommittedName(bool& guard, const std::string& typed, const std::string& kept, CEdit& edit, const char* kind)
+{
+    guard = true;
+    edit.SetWindowText(kept);
+    edit.SetSel(int(kept.size()), int(kept.size()));
+    guard = false;
+    const std::string note = "Another " + std::string(kind) + " is named \"" + typed + "\": this one is named \"" +
+                             kept + "\".";
+    edit.ShowBalloonTip("Name Taken", note.c_str(), TTI_INFO);
 }
 
 int ItemOfName(const CListBox& list, const std::string& name)

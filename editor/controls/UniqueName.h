@@ -25,6 +25,10 @@ std::string NextNumberedName(const std::string& name);
 std::string CommitUniqueName(bool& guard, const std::string& name, const CListBox& list, int self, CEdit& edit,
                              const char* kind);
 
+// A typed name kept as another: the box shows the name kept, the caret at
+// its end (the guard set while it is written), and the note says why.
+void ShowCommittedName(bool& guard, const std::string& typed, const std::string& kept, CEdit& edit, const char* kind);
+
 // The item of a page's record in the dialog's list: the selection when it
 // shows the name, else the first item that does; -1 when none.
 int ItemOfName(const CListBox& list, const std::string& name);

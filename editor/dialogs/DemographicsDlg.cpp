@@ -9,6 +9,8 @@
 #include "Code/Common/NationalMap/CVectorMap.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "editor/controls/MultilineText.h"
+#include "editor/controls/UniqueName.h"
+#include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlaceIds.h"
@@ -90,6 +92,7 @@ BEGIN_MESSAGE_MAP(CDemographicsDlg, CDialog)
     ON_EN_CHANGE(kPlacePercent, &CDemographicsDlg::OnPercentChange)
     ON_EN_CHANGE(kPlaceNotes, &CDemographicsDlg::OnNotesChange)
     ON_EN_CHANGE(kPlaceGameName, &CDemographicsDlg::OnGameNameChange)
+    ON_EN_KILLFOCUS(kPlaceGameName, &CDemographicsDlg::CommitGameName)
     ON_NOTIFY_EX_ANY(TTN_NEEDTEXTA, &CDemographicsDlg::OnToolTipNeedText)
     ON_WM_CTLCOLOR()
     ON_WM_SIZE()
@@ -363,13 +366,18 @@ void CDemographicsDlg::OnSelChanged(NMHDR* header, LRESULT*)
     m_bLoading = false;
 }
 
-void CDemographicsDlg::MakeGameNameUnique(DemographicRecord& record)
+void CDemographicsDlg::CommitGameName()
 {
-    editor::MakeGameNameUnique(m_records, record, [this](const std::string& name) {
-        m_bRenaming = true;
-        m_gameName.SetWindowText(name);
-        m_bRenaming = false;
-    });
+    if (m_bLoading || !IsPlaceSelected(m_currentKind) || !m_gameName.GetSafeHwnd())
+        return;
+    DemographicRecord* r = editor::FindDemographicRecord(m_records, {m_currentKind, m_currentName, m_currentCity});
+    if (!r || actor_names::Trimmed(r->gameName).empty())
+        return;
+    const std::string typed = r->gameName;
+    editor::MakeGameNameUnique(m_records, *r, nullptr);
+    if (r->gameName != typed)
+        ShowCommittedName(m_bRenaming, typed, r->gameName, m_gameName,
+                          r->kind == kDemographicNeighbourhood ? "neighborhood" : "region");
 }
 
 DemographicRecord& CDemographicsDlg::ChangeSelected(const std::function<void(DemographicRecord&)>& change,
@@ -464,7 +472,12 @@ void CDemographicsDlg::OnGameNameChange()
         m_gameName.SetWindowText(text);
         m_bNameEcho = false;
     }
-    ChangeSelected([&](DemographicRecord& r) { r.gameName = text; }, true);
+    // A place's first record takes its map name by the unique-name rule; the
+    // name typed is made unique only when it is committed.
+    const editor::DemographicPlace place{m_currentKind, m_currentName, m_currentCity};
+    if (!editor::FindDemographicRecord(m_records, place))
+        editor::ChangeDemographicPlace(m_records, place, nullptr, false, nullptr);
+    ChangeSelected([&](DemographicRecord& r) { r.gameName = text; });
 }
 
 BOOL CDemographicsDlg::OnToolTipNeedText(UINT, NMHDR* header, LRESULT*)
@@ -525,8 +538,9 @@ void CDemographicsDlg::OnOK()
 {
     // The game finds a place by its name: a region saved without one would
     // leave its map features without a region.
+    CommitGameName();
     for (const DemographicRecord& r : m_records) {
-        if (!r.ChangedHere() || !r.gameName.empty())
+        if (!r.ChangedHere() || !actor_names::Trimmed(r.gameName).empty())
             continue;
         if (HTREEITEM item = TreeItemOf(r))
             m_tree.SelectItem(item);

@@ -10,6 +10,8 @@
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
+#include "editor/controls/UniqueName.h"
+#include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/images/ImageSearch.h"
@@ -56,6 +58,7 @@ BEGIN_MESSAGE_MAP(CMapFeaturesDlg, CDialog)
     ON_NOTIFY(TVN_SELCHANGEDA, kFeatureTree, &CMapFeaturesDlg::OnSelChanged)
     ON_CBN_SELCHANGE(kFeatureCategory, &CMapFeaturesDlg::OnCategoryChange)
     ON_EN_CHANGE(kFeatureName, &CMapFeaturesDlg::OnNameChange)
+    ON_EN_KILLFOCUS(kFeatureName, &CMapFeaturesDlg::CommitName)
     ON_EN_CHANGE(kFeatureShortName, &CMapFeaturesDlg::OnShortNameChange)
     ON_EN_CHANGE(kFeatureResilience, &CMapFeaturesDlg::OnResilienceChange)
     ON_EN_CHANGE(kFeatureNotes, &CMapFeaturesDlg::OnNotesChange)
@@ -328,7 +331,26 @@ void CMapFeaturesDlg::OnNameChange()
         m_name.SetWindowText(text);
         m_bTextGuard = false;
     }
-    ChangeSelected([&](MapFeatureValues& r) { r.name = text; }, true);
+    // A place's first record takes its map name by the unique-name rule; the
+    // name typed is made unique only when it is committed.
+    const editor::MapFeaturePlace place{m_selectedKind, m_selectedName, m_selectedCity};
+    if (!editor::FindMapFeatureValues(m_records, place))
+        editor::ChangeMapFeature(m_records, place, ShownCategory(), nullptr, false, nullptr);
+    ChangeSelected([&](MapFeatureValues& r) { r.name = text; });
+}
+
+void CMapFeaturesDlg::CommitName()
+{
+    if (m_bLoading || m_selectedKind == 0 || !m_name.GetSafeHwnd())
+        return;
+    MapFeatureValues* r = editor::FindMapFeatureValues(m_records, {m_selectedKind, m_selectedName, m_selectedCity});
+    if (!r || actor_names::Trimmed(r->name).empty())
+        return;
+    const std::string typed = r->name;
+    editor::MakeFeatureNameUnique(m_records, *r, nullptr);
+    if (r->name != typed)
+        ShowCommittedName(m_bNameGuard, typed, r->name, m_name,
+                          r->kind == kCityBuildingPlace ? "building" : "map feature");
 }
 
 void CMapFeaturesDlg::OnShortNameChange()
@@ -459,8 +481,9 @@ BOOL CMapFeaturesDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
 void CMapFeaturesDlg::OnOK()
 {
     // A feature whose game name was cleared would be saved without one.
+    CommitName();
     for (const MapFeatureValues& r : m_records) {
-        if (!r.name.empty())
+        if (!actor_names::Trimmed(r.name).empty())
             continue;
         if (HTREEITEM item = TreeItemOf(r))
             m_tree.SelectItem(item);

@@ -111,8 +111,9 @@ public:
     void EnableValueControls(bool enable);
     void ExpandAll(HTREEITEM item);
     HTREEITEM AddCityItems(const std::string& city, HTREEITEM parent);
-    // The unique-name rule on a record not in the list; the name box shows each new name.
-    void MakeGameNameUnique(DemographicRecord& record);
+    // The selected place's typed game name made unique among the other
+    // places' (its box left, OK), with a note beside the box when it changed.
+    void CommitGameName();
     // The cultural label choice for the selected place.
     void SetCulturalLabelChoice(int32_t category, const std::string& text);
     // The tree item of a record's place; null when the tree has none.
@@ -170,6 +171,9 @@ public:
     void OnSelChanging(NMHDR* header, LRESULT* result);
     void OnSelChanged(NMHDR* header, LRESULT* result);
     void OnNameChange();
+    // The selected feature's typed name made unique among the others' (its
+    // box left, OK), with a note beside the box when it changed.
+    void CommitName();
     void OnShortNameChange();
     void OnNotesChange();
     void OnResilienceChange();

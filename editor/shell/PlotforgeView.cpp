@@ -383,7 +383,9 @@ void CPlotforgeView::ApplyEndDate(int32_t days, bool startMoved)
                                         : std::string("The end date cannot come before the start date. The end date "
                                                       "stays ") +
                                               shown + after;
-    MessageBox(text.c_str(), "Dates", MB_OK | MB_ICONEXCLAMATION);
+    // Told beside the box typed into: a date comes while its keys are typed,
+    // and a message box would take the keys that follow.
+    (startMoved ? m_startDate : m_endDate).ShowBalloonTip("Dates", text.c_str(), TTI_WARNING);
     m_pGameData->MaxDays = kept;
     SYSTEMTIME endTime = ViewSystemTime(end);
     m_endDate.SetTime(&endTime);

@@ -148,6 +148,15 @@ public:
 
 class CDateTimeCtrl : public CWnd {
 public:
+    // A note beside the box that leaves the keys to it, as an edit box's.
+    BOOL ShowBalloonTip(const char* title, const char* text, int icon = 0)
+    {
+        EDITBALLOONTIP tip;
+        tip.pszTitle = title;
+        tip.pszText = text;
+        tip.ttiIcon = icon;
+        return BOOL(SendMessage(EM_SHOWBALLOONTIP, 0, LPARAM(&tip)));
+    }
     // GDT_VALID, GDT_NONE, or GDT_ERROR without a record.
     DWORD GetTime(SYSTEMTIME* out) const
     {

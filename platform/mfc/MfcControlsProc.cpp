@@ -399,6 +399,26 @@ LRESULT TreeProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// A note shown or taken away beside a box (EM_SHOWBALLOONTIP, EM_HIDEBALLOONTIP).
+LRESULT BoxNote(Window* w, UINT message, LPARAM lParam)
+{
+    if (message == EM_SHOWBALLOONTIP) {
+        const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
+        if (!tip || !tip->pszText)
+            return FALSE;
+        w->noteTitle = tip->pszTitle ? tip->pszTitle : "";
+        w->noteText = tip->pszText;
+    } else {
+        if (w->noteText.empty())
+            return TRUE;
+        w->noteTitle.clear();
+        w->noteText.clear();
+    }
+    ++w->noteCount;
+    Changed(w);
+    return TRUE;
+}
+
 LRESULT TooltipProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -616,24 +636,9 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case EM_GETLIMITTEXT:
             return w->limit ? w->limit : (w->style & ES_MULTILINE ? 0x7FFFFFFE : 30000);
-        case EM_SHOWBALLOONTIP: {
-            const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
-            if (!tip || !tip->pszText)
-                return FALSE;
-            w->noteTitle = tip->pszTitle ? tip->pszTitle : "";
-            w->noteText = tip->pszText;
-            ++w->noteCount;
-            Changed(w);
-            return TRUE;
-        }
+        case EM_SHOWBALLOONTIP:
         case EM_HIDEBALLOONTIP:
-            if (w->noteText.empty())
-                return TRUE;
-            w->noteTitle.clear();
-            w->noteText.clear();
-            ++w->noteCount;
-            Changed(w);
-            return TRUE;
+            return BoxNote(w, message, lParam);
         case EM_SETSEL: {
             const int size = int(w->text.size());
             const int start = int(wParam), end = int(lParam);
@@ -776,6 +781,10 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case Kind::DateTime:
         switch (message) {
+        // A date typed is told of beside the box, as an edit box's keys are.
+        case EM_SHOWBALLOONTIP:
+        case EM_HIDEBALLOONTIP:
+            return BoxNote(w, message, lParam);
         case DTM_GETSYSTEMTIME:
             if (!lParam)
                 return GDT_ERROR;

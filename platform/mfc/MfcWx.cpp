@@ -436,7 +436,7 @@ public:
         m_layouts.erase(w->handle);
         m_frames.erase(w->handle);
         m_edits.erase(w->handle);
-        if (dynamic_cast<wxTextCtrl*>(widget))
+        if (dynamic_cast<wxTextCtrl*>(widget) || dynamic_cast<wxDatePickerCtrl*>(widget))
             wxnote::Hide(widget);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
@@ -1921,6 +1921,13 @@ private:
             const wxDateTime shown = wxcodes::Date(w->date);
             if (!w->dateNone && shown.IsValid() && (!date->GetValue().IsValid() || !date->GetValue().IsSameDate(shown)))
                 date->SetValue(shown);
+            if (EditShown& seen = m_edits[w->handle]; seen.notes != w->noteCount) {
+                seen.notes = w->noteCount;
+                if (w->noteText.empty())
+                    wxnote::Hide(date);
+                else
+                    wxnote::Show(date, w->noteTitle, w->noteText);
+            }
         } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
             // A static's text wraps at word ends within its width, as the
             // layout expects of it, measured in the font it is drawn in: a

@@ -50,6 +50,14 @@ void OpenActors(SampleRoundTrip& s, int id, const std::string& item, const std::
     });
 }
 
+// The place tree of Demographics or Map Features.
+CTreeCtrl& DialogTree(CWnd& w)
+{
+    if (auto* d = dynamic_cast<CDemographicsDlg*>(&w))
+        return d->m_tree;
+    return dynamic_cast<CMapFeaturesDlg&>(w).m_tree;
+}
+
 }  // namespace
 
 TEST(NamesNotEmpty, AClearedNameIsRefusedAndTheSavedFileStaysAlike)
@@ -171,6 +179,25 @@ TEST(NamesNotEmpty, ANameIsTypedAsItIsAndMadeUniqueWhenLeft)
         const char* what;
         std::function<void(const std::function<void(CWnd&, NamePlace)>&)> open;
         const char* message;
+        // Another item's name of the same kind, for a tree; a list's is read from it.
+        const char* other = nullptr;
+    };
+    // A place of a tree by its map name, the name box beside it.
+    auto place = [&](int dialog, const char* item, int box) {
+        return [&s, dialog, item, box](const std::function<void(CWnd&, NamePlace)>& work) {
+            s.e.ui.OnModal(dialog, [&s, item, box, work](CWnd& w) {
+                s.e.ui.Pump();
+                CTreeCtrl& tree = DialogTree(w);
+                HTREEITEM at = place_dialog_hands::FindTreeText(tree, tree.GetRootItem(), item);
+                ASSERT_NE(at, nullptr) << item;
+                s.e.ui.ClickTreeItem(tree.GetSafeHwnd(), at);
+                work(w, NamePlace{tree.GetSafeHwnd(), Ui::Item(w, box)});
+            });
+            if (dialog == int(plotforge_ids::kMapFeaturesDialog))
+                s.e.view->OpenMapFeatures("", "");
+            else
+                s.e.view->OpenDemographics("", "");
+        };
     };
     const Case cases[] = {
         {"group",
@@ -209,16 +236,24 @@ TEST(NamesNotEmpty, ANameIsTypedAsItIsAndMadeUniqueWhenLeft)
              s.e.view->OpenObjectives("");
          },
          "An objective's description cannot be empty."},
+        {"building", place(int(plotforge_ids::kMapFeaturesDialog), "BLDG_KARSK_PRISON", int(place_ids::kFeatureName)),
+         "A map feature's Game Name cannot be empty.", "Council Palace"},
+        {"region", place(int(plotforge_ids::kDemographicsDialog), "Eastern Plains", int(place_ids::kPlaceGameName)),
+         "A region's Game Name cannot be empty.", "Capital Province"},
+        {"neighbourhood",
+         place(int(plotforge_ids::kDemographicsDialog), "NBHD_OLD_QUARTER", int(place_ids::kPlaceGameName)),
+         "A neighborhood's Game Name cannot be empty.", "Government District"},
     };
     std::vector<std::string> kept;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.open([&](CWnd& d, NamePlace at) {
             const std::string own = Ui::Text(at.nameBox);
-            std::string other;
-            for (const std::string& item : Ui::Items(at.list))
-                if (item != own && !item.empty())
-                    other = item;
+            std::string other = c.other ? c.other : "";
+            if (!c.other)
+                for (const std::string& item : Ui::Items(at.list))
+                    if (item != own && !item.empty())
+                        other = item;
             ASSERT_FALSE(other.empty());
             // Blanks only: no name.
             s.e.ui.Type(at.nameBox, "   ");
@@ -241,8 +276,10 @@ TEST(NamesNotEmpty, ANameIsTypedAsItIsAndMadeUniqueWhenLeft)
             s.e.ui.Focus(at.list);
             EXPECT_EQ(Ui::Text(at.nameBox), other + "_2");
             EXPECT_NE(Ui::Note(at.nameBox).find("Name Taken: "), std::string::npos);
-            const std::vector<std::string> listed = Ui::Items(at.list);
-            EXPECT_NE(std::find(listed.begin(), listed.end(), other + "_2"), listed.end());
+            if (!c.other) {
+                const std::vector<std::string> listed = Ui::Items(at.list);
+                EXPECT_NE(std::find(listed.begin(), listed.end(), other + "_2"), listed.end());
+            }
             // A name that begins like it: as typed, and kept so.
             typeKeys(other + " Army");
             s.e.ui.Ok(d);

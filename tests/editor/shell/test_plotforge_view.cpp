@@ -154,8 +154,9 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
     EXPECT_EQ(e.Model().MaxDays, 0);
     // A new start date is the day the game begins; past the end, it is
     // told that the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date moves to 06/05/2021, the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
+    EXPECT_NE(e.ui.Note(e.Item(kStartDate)).find("The end date moves to 06/05/2021, the start date."),
+              std::string::npos);
     EXPECT_EQ(e.Model().CurrentDate.year, 2021);
     EXPECT_EQ(e.Model().StartDate.year, 2021);
 }
@@ -175,8 +176,11 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(e.Model().MaxDays, 28);
     // An end before the start is told, and the game keeps its length: the
     // end shown goes back to where it was.
-    e.ui.AnswerMessageBox(IDOK, "The end date cannot come before the start date. The end date stays 03/01/2021");
+    // Told beside the box, which keeps the keys typed after the date.
     e.ui.SetDate(e.Item(kEndDate), 2020, 12, 31);
+    EXPECT_NE(e.ui.Note(e.Item(kEndDate))
+                  .find("Dates: The end date cannot come before the start date. The end date stays 03/01/2021"),
+              std::string::npos);
     EXPECT_EQ(e.Model().MaxDays, 28);
     SYSTEMTIME end = DateOf(e.Item(kEndDate));
     EXPECT_EQ(end.wYear, 2021);
@@ -184,8 +188,9 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(end.wDay, 1);
     // A start moved past the end is told too, the message saying the end
     // moved with it.
-    e.ui.AnswerMessageBox(IDOK, "The end date moves to 04/30/2021, 28 days after the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 4, 2);
+    EXPECT_NE(e.ui.Note(e.Item(kStartDate)).find("The end date moves to 04/30/2021, 28 days after the start date."),
+              std::string::npos);
     EXPECT_EQ(e.Model().MaxDays, 28);
     end = DateOf(e.Item(kEndDate));
     EXPECT_EQ(end.wMonth, 4);

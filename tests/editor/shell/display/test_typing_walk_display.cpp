@@ -653,6 +653,7 @@ struct KeptBox {
     int list;              // the dialog's list of names, for a name box; 0 else
     std::string typed;     // a name box: "" types an existing name, then that name and " Army"
     std::string shown;
+    const char* other = nullptr;  // a place's name box: another place's name of its kind
 };
 
 // The names in the dialog's list, the selected one first.
@@ -715,6 +716,29 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
     formBox(kTitleEdit, "Sam,ple Walk", "Sample Walk");
     if (xclient::WaitForWindow(run.display, "^No Commas$", kWait) == 0)
         findings.Add("the title's comma was dropped without a word");
+    {
+        // A start typed past the end, four-digit year and all, then at once
+        // typed back: the end date's word comes beside the box, and the keys
+        // after it land in the box, not in a message box.
+        sDate later = end;
+        later.year += 1;
+        int x = 0, y = 0, r = 0, b = 0;
+        ASSERT_TRUE(TemplateRect(kMainForm, kStartDate, &x, &y, &r, &b));
+        const int atX = run.formX + x + 20, atY = run.formY + (y + b) / 2;
+        Click(run.window, atX, atY);
+        Key("ctrl+a");
+        TypeKeys(run.base, dateText(later, true));
+        Key("ctrl+a");
+        TypeKeys(run.base, dateText(start, true));
+        Key("Tab");
+        if (xclient::WaitForWindow(run.display, "^Dates$", kWait) == 0)
+            findings.Add("a start typed past the end moved the end without a word");
+        Click(run.window, atX, atY);
+        const std::string now = ShownInFocused(run);
+        Key("Escape");
+        if (now != dateText(start, true))
+            findings.Add("the keys typed after a start past the end went elsewhere: the box shows \"" + now + "\"");
+    }
     formBox(kStartDate, dateText(start, false), dateText(start, true));
     formBox(kEndDate, dateText(end, false), dateText(end, true));
 
@@ -727,6 +751,11 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
         {kCharactersButton, kCharactersDialog, "Characters", character_ids::kNameEdit, character_ids::kCharacterList,
          "", ""},
         {kObjectivesButton, kObjectivesDialog, "Objectives", kObjectiveDescriptionEdit, kObjectiveList, "", ""},
+        // The tree's chosen place, beside another of its kind.
+        {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlaceGameName),
+         int(place_ids::kPlaceTree), "", "", "Eastern Plains"},
+        {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureName),
+         int(place_ids::kFeatureTree), "", "", "Fort Drennick"},
     };
     std::vector<std::string> keptNames;
     {
@@ -743,12 +772,21 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
                 std::vector<std::string> names;
             };
             std::vector<Placed> placed;
-            Spot ok;
+            Spot ok, tree;
+            const Choice* choice = ChoiceOf(first.layout);
             layout.InDialog(first.button, first.layout, [&](CWnd& w) {
                 ok = SpotIn(w, IDOK);
+                if (choice)
+                    tree = SpotIn(w, choice->tree);
                 for (const KeptBox& b : boxes)
-                    if (b.layout == first.layout)
-                        placed.push_back({&b, SpotIn(w, b.id), b.list ? NamesShown(w, b.list) : std::vector<std::string>{}});
+                    if (b.layout == first.layout) {
+                        std::vector<std::string> names;
+                        if (b.other)
+                            names = {"", b.other};
+                        else if (b.list)
+                            names = NamesShown(w, b.list);
+                        placed.push_back({&b, SpotIn(w, b.id), names});
+                    }
             });
             const FormDialog* button = FormButton(first.layout);
             ASSERT_TRUE(button) << first.title;
@@ -756,6 +794,16 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
             Grab shown;
             const unsigned long dialog = run.WaitForDialog(first.title, &shown);
             ASSERT_NE(dialog, 0u) << "no " << first.title << " dialog";
+            if (choice) {
+                // The place chosen as in the number walk: the first row, then down.
+                ASSERT_TRUE(tree.found) << first.title;
+                Click(dialog, tree.x - tree.width / 2 + 70, tree.y - tree.height / 2 + 10);
+                for (int i = 0; i < choice->downs; ++i)
+                    Key("Down");
+                Grab chosen;
+                chosen.WaitSteady(run.display, dialog, kWait);
+                shown = chosen;
+            }
             for (Placed& p : placed) {
                 const std::string where = std::string(first.title) + ": box " + std::to_string(p.box->id);
                 if (!p.spot.found) {
