@@ -201,7 +201,10 @@ TEST_F(DamagedFiles, CrowdCellsTheGameLogsFailTheCheck)
     EXPECT_TRUE(WIFEXITED(check.status) && WEXITSTATUS(check.status) == 1) << check.status << "\n" << check.err;
     RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad", "--days", "1", "--scenes"},
                work);
-    const std::string log = ReadFile(work / "defaultlog.html");
+    // The log is HTML: its quotes are written as entities.
+    std::string log = ReadFile(work / "defaultlog.html");
+    for (size_t at = log.find("&quot;"); at != std::string::npos; at = log.find("&quot;", at + 1))
+        log.replace(at, 6, "\"");
     for (const std::string& told :
          {where + ", column \"Distribution\": \"1x0\" is not a whole number",
           where + ": \"" + name + "\" is the name of line 2 too; the crowd takes only the first"}) {
