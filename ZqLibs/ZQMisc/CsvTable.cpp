@@ -768,7 +768,9 @@ std::string CsvWholeNumberProblem(std::string_view text)
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
     const std::string_view number = text.substr(first, text.find_last_not_of(' ') + 1 - first);
     size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
     if (at == number.size() || number.find_first_not_of("0123456789", at) != std::string_view::npos)
