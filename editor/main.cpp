@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "AtomicFileWriter.h"
 #include "editor/shell/PlotforgeApp.h"
 #include "game/model/ModelServices.h"
 #include "platform/ProgramGuard.h"
@@ -64,50 +62,6 @@ bool StoreGameFolder(const std::string& dir)
     RegCloseKey(key);
     return set == ERROR_SUCCESS;
 }
-
-// Files of the working folder as they were before a run: a run that fails
-// puts them back (a file it made goes, one it replaced comes back whole).
-class KeptFiles {
-public:
-    explicit KeptFiles(const std::vector<std::string>& paths)
-    {
-        for (const std::string& path : paths) {
-            std::error_code ec;
-            Kept kept{std::filesystem::absolute(path, ec).string(), false, {}};
-            std::string why;
-            kept.existed = std::filesystem::exists(kept.path, ec) &&
-                           platform::ReadWholeFile(kept.path, &kept.bytes, kMaxKeptBytes, &why);
-            // One that cannot be read whole is not touched.
-            if (!std::filesystem::exists(kept.path, ec) || kept.existed)
-                m_files.push_back(std::move(kept));
-        }
-    }
-    void Restore() const
-    {
-        for (const Kept& kept : m_files) {
-            std::error_code ec;
-            if (!kept.existed)
-                std::filesystem::remove(kept.path, ec);
-            else if (ReadFileOrEmpty(kept.path) != kept.bytes)
-                AtomicFileWriter::WriteFile(kept.path, kept.bytes);
-        }
-    }
-
-private:
-    static constexpr uint64_t kMaxKeptBytes = uint64_t{1} << 20;
-    struct Kept {
-        std::string path;
-        bool existed;
-        std::string bytes;
-    };
-    static std::string ReadFileOrEmpty(const std::string& path)
-    {
-        std::string bytes;
-        std::string why;
-        return platform::ReadWholeFile(path, &bytes, kMaxKeptBytes, &why) ? bytes : std::string();
-    }
-    std::vector<Kept> m_files;
-};
 
 int Main(int argc, char** argv)
 {
@@ -174,14 +128,13 @@ int Main(int argc, char** argv)
         }
     }
     // A headless run given a file writes the settings files of the working
-    // folder only for a file it opened: when it fails they are as they were.
-    std::optional<KeptFiles> kept;
-    if ((headless || !noWindow.empty()) && rest.size() == 2)
-        kept.emplace(std::vector<std::string>{platform::KeyStoreFile(), CPlotforgeApp::SettingsFileName()});
+    // folder (the game folder, the recent files) only once the file opened:
+    // a run that fails leaves them as they were.
+    const bool holdSettings = (headless || !noWindow.empty()) && rest.size() == 2;
+    if (holdSettings)
+        platform::HoldKeyStoreFile();
     if (!data.empty() && !StoreGameFolder(data)) {
         platform::PrintTerminal(stderr, "plotforge: --data %s: the game folder cannot be kept\n", data.c_str());
-        if (kept)
-            kept->Restore();
         return kExitUsage;
     }
     if (!noWindow.empty()) {
@@ -200,6 +153,7 @@ int Main(int argc, char** argv)
     int code;
     {
         CPlotforgeApp app;
+        app.m_bHoldSettings = holdSettings;
         if (headless) {
             code = app.InitInstance() && !app.m_bOpenFailed ? 0 : 1;
             CPlotforgeDoc* doc = code == 0 ? app.Document() : nullptr;
@@ -215,6 +169,11 @@ int Main(int argc, char** argv)
                 else
                     code = 1;
             }
+            // A run that failed keeps its settings held to the end.
+            if (code == 0 && holdSettings) {
+                app.EndSettingsHold();
+                platform::EndKeyStoreHold();
+            }
             app.ExitInstance();
         } else {
             code = app.Run();
@@ -223,8 +182,6 @@ int Main(int argc, char** argv)
     }
     if (headless)
         mfc::SetBackend(nullptr);
-    if (kept && code != 0)
-        kept->Restore();
     return code;
 }
 

@@ -144,9 +144,22 @@ CPlotforgeApp::~CPlotforgeApp()
         doc->m_pSettings = m_pSettings;
 }
 
-std::string CPlotforgeApp::SettingsPath() const { return m_strAppDir + SettingsFileName(); }
+std::string CPlotforgeApp::SettingsPath() const { return m_strAppDir + editor::EditorString(kIdsAppSettingsFile); }
 
-std::string CPlotforgeApp::SettingsFileName() { return editor::EditorString(kIdsAppSettingsFile); }
+void CPlotforgeApp::EndSettingsHold()
+{
+    if (!m_bHoldSettings)
+        return;
+    m_bHoldSettings = false;
+    // The document writes them again when it goes.
+    if (CPlotforgeDoc* doc = Document())
+        doc->m_settingsPath = SettingsPath();
+    if (m_bSettingsGone)
+        std::remove(SettingsPath().c_str());
+    if (m_bSettingsChanged)
+        m_pSettings->Save(SettingsPath().c_str());
+    m_bSettingsChanged = m_bSettingsGone = false;
+}
 
 CPlotforgeDoc* CPlotforgeApp::Document() const
 {
@@ -191,14 +204,20 @@ BOOL CPlotforgeApp::InitInstance()
             m_pSettings->Clear();
             m_pSettings->AddSection(section.c_str());
             m_pSettings->SetValue(section.c_str(), gameKey.c_str(), gameDir.c_str());
-            m_pSettings->Save(settingsPath.c_str());
+            if (m_bHoldSettings)
+                m_bSettingsChanged = true;
+            else
+                m_pSettings->Save(settingsPath.c_str());
         }
     } else if (m_pSettings->Load(settingsPath.c_str()) && m_pSettings->HasSection(section.c_str())) {
         if (HasValue(*m_pSettings, section, gameKey)) {
             const std::string value = ValueOf(*m_pSettings, section, gameKey);
             std::error_code ec;
             if (value.empty() || !fs::exists(value, ec)) {
-                std::remove(settingsPath.c_str());
+                if (m_bHoldSettings)
+                    m_bSettingsGone = true;
+                else
+                    std::remove(settingsPath.c_str());
                 m_pSettings = std::make_shared<SettingsFile>();
             } else {
                 derive(value);
@@ -223,7 +242,8 @@ BOOL CPlotforgeApp::InitInstance()
     if (!doc)
         return FALSE;
     doc->m_pSettings = m_pSettings;
-    doc->m_settingsPath = settingsPath;
+    // Held settings are written by EndSettingsHold, not by the document.
+    doc->m_settingsPath = m_bHoldSettings ? std::string() : settingsPath;
     doc->m_strGameDir = gameDir;
     doc->m_strScenariosDir = scenariosDir;
     doc->m_strImagesDir = imagesDir;

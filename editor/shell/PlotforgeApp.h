@@ -53,6 +53,13 @@ public:
     std::string m_strAppDir;
     // The settings file's path: m_strAppDir + "Plotforge.ini".
     std::string SettingsPath() const;
-    // Its name, "Plotforge.ini", kept in the working folder.
-    static std::string SettingsFileName();
+    // Set before InitInstance: the settings file is not written until
+    // EndSettingsHold writes it (a headless run that fails never ends the
+    // hold and leaves the file as it was).
+    bool m_bHoldSettings = false;
+    void EndSettingsHold();
+
+private:
+    bool m_bSettingsChanged = false;
+    bool m_bSettingsGone = false;
 };

@@ -41,8 +41,6 @@ bool CityMapsAdapter::CheckLayoutFile(const std::string& file, std::string* why)
         problem = "is not a city layout, or a damaged one";
     else if (read != CityLayoutRead::Ok)
         problem = "cannot be read";
-    else if (layout.m_iRows <= 0 || layout.m_iCols <= 0)
-        problem = "holds no cell, so it is no city layout";  // zeros read as an empty grid
     if (why)
         *why = problem;
     return problem.empty();

@@ -29,6 +29,8 @@ struct CrowdTableState {
     std::string vehicles;
     std::map<std::string, CharacterTableRow> characterRows;
     std::map<std::string, VehicleTableRow*> vehicleRows;
+    // What the last read of each table logged of its cells.
+    std::map<std::string, std::vector<std::string>> cellReports;
 };
 
 CrowdTableState& CrowdTables()
@@ -79,9 +81,12 @@ void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const 
 {
     std::string shown = dataPath;
     std::replace(shown.begin(), shown.end(), '\\', '/');
-    auto report = [&shown](int row, const std::string& what) {
+    std::vector<std::string>& reports = CrowdTables().cellReports[shown];
+    reports.clear();
+    auto report = [&shown, &reports](int row, const std::string& what) {
         const std::string line = "Table " + shown + ", line " + std::to_string(row + 1) + what;
         ErrorReporter::Instance()->Report(line.c_str(), "Crowd tables", ErrorReporter::kLogOnly, 0, 0);
+        reports.push_back(line);
     };
     const CsvRow& header = table.GetRow(0);
     for (const int column : wholeColumns) {
@@ -225,6 +230,14 @@ const CharacterTableRow* FindCharacterRow(const std::string& modelName)
 
 const std::map<std::string, CharacterTableRow>& CrowdCharacterTable() { return CrowdTables().characterRows; }
 const std::map<std::string, VehicleTableRow*>& CrowdVehicleTable() { return CrowdTables().vehicleRows; }
+
+std::vector<std::string> CrowdCellReports()
+{
+    std::vector<std::string> all;
+    for (const auto& [table, lines] : CrowdTables().cellReports)
+        all.insert(all.end(), lines.begin(), lines.end());
+    return all;
+}
 
 const std::string& CrowdCharacterTableFolder() { return CrowdTables().characters; }
 const std::string& CrowdVehicleTableFolder() { return CrowdTables().vehicles; }

@@ -44,6 +44,9 @@ void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why)
 // (none when null) repeats an earlier row's: the crowd plays on as read.
 void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
                       const char* keyColumn);
+// The lines ReportCrowdCells logged at the last read of each table, for a
+// check that tells what the game logs.
+std::vector<std::string> CrowdCellReports();
 // A number that is not finite reads as 0.
 float CrowdCellFloat(const CsvTable& table, int row, const char* column);
 // A file name may name a file in its folder or below, never above it.

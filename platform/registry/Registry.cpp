@@ -30,6 +30,9 @@ struct Store {
     // A file that could not be read is never written over: its keys may
     // still be a person's to mend.
     bool writable = true;
+    // Held: changes stay in memory until the hold ends.
+    bool held = false;
+    bool changed = false;
 };
 Store& Raw()
 {
@@ -85,6 +88,10 @@ void Save()
     Store& s = K();
     if (s.file.empty() || !s.writable)
         return;
+    if (s.held) {
+        s.changed = true;
+        return;
+    }
     SettingsFile settings;
     platform::keystore::Write(s.keys, &settings);
     std::string why;
@@ -226,8 +233,26 @@ void SetKeyStoreFile(const std::string& path)
     s.open.clear();
     s.keys.clear();
     s.file = path;
+    s.changed = false;
     s.loaded = false;  // read at the first call that needs it
 }
 
 const std::string& KeyStoreFile() { return Raw().file; }
+
+void HoldKeyStoreFile()
+{
+    Store& s = Raw();
+    s.held = true;
+    s.changed = false;
+}
+
+void EndKeyStoreHold()
+{
+    Store& s = Raw();
+    const bool changed = s.held && s.changed;
+    s.held = false;
+    s.changed = false;
+    if (changed)
+        Save();
+}
 }  // namespace platform

@@ -37,4 +37,9 @@ void ClearKeyStore();
 // keeps the store in memory only.
 void SetKeyStoreFile(const std::string& path);
 const std::string& KeyStoreFile();
+// While held, changes are kept in memory and the file is left as it is;
+// ending the hold writes them (a run that fails keeps the hold to its end
+// and writes no settings).
+void HoldKeyStoreFile();
+void EndKeyStoreHold();
 }  // namespace platform

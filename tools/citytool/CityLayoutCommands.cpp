@@ -107,7 +107,7 @@ bool ReadLayoutText(const std::string& path, std::string& text)
 std::string LayoutReadWhy(CityLayoutRead read, const std::string& path)
 {
     if (read != CityLayoutRead::NotOpened)
-        return "not a layout, or a damaged one";
+        return "is not a city layout, or a damaged one";
     std::string why;
     const int fd = OpenRegularFile(path.c_str(), &why);
     if (fd >= 0)

@@ -3,8 +3,9 @@
 //   crowdtool actor SPEC.txt OUTDIR
 // check loads the character, vehicle and animation tables from the data
 // folder as the game does, prints each row with its template or model and
-// sequences, and fails when a name the game's scenes use is missing or a row
-// is left out (its file missing or unreadable, its name repeated). actor
+// sequences, and fails when a name the game's scenes use is missing, a row
+// is left out (its file missing or unreadable, its name repeated) or a cell
+// is one the game logs (a number that is none). actor
 // bakes a figure into actor sequence files and templates (crowdbake, beside
 // this tool, draws it).
 #include <unistd.h>
@@ -133,12 +134,9 @@ void VehicleRowsLeftOut(std::vector<std::string>& leftOut)
         const std::string name = cells.GetCell("Name").ToStdString();
         const std::string file = cells.GetCell("Filename").ToStdString();
         const std::string where = RowWhere(tableName, r, name);
-        const auto [first, isFirst] = firstRow.emplace(name, r);
-        if (!isFirst) {
-            leftOut.push_back(where + ": names the vehicle of line " + std::to_string(first->second + 1) +
-                              " again and is left out");
+        // A repeated name is among the reader's own reports.
+        if (!firstRow.emplace(name, r).second)
             continue;
-        }
         if (CrowdVehicleTable().count(name))
             continue;
         leftOut.push_back(where + ": " + ModelProblem(file, std::string(kVehicleFolder) + file + ".nif") +
@@ -201,6 +199,10 @@ int Check(const std::string& dataFolder)
         if (!ReadCrowdTable(table, tableName, &why))
             leftOut.push_back(tableName + ": " + why + "; none of its rows is read");
     }
+    // What the game logs of the tables' cells (a number that is none, a
+    // repeated name): it plays on, the check fails.
+    for (const std::string& what : CrowdCellReports())
+        leftOut.push_back(what);
     for (const std::string& what : leftOut)
         platform::PrintTerminal(stderr, "crowdtool: %s\n", what.c_str());
     for (const std::string& what : missing)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -88,23 +89,25 @@ TEST_F(DamagedFiles, NationalMaps)
     }
 }
 
-// A city layout: citytool's dump and check refuse it as the game's reader
-// does.
+// A city layout: the model runner does not start, and citytool's dump and
+// check refuse it as the game's reader does.
 TEST_F(DamagedFiles, CityLayouts)
 {
-#ifdef VLTR_CITYTOOL
     const fs::path sample = fs::path(VLTR_SOURCE_DIR) / "data";
     const std::string whole = ReadFile(sample / "Scenarios/Sample/Vellamar.lay");
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
-        WriteDamaged(work / "Vellamar.lay", damage.make(whole));
-        const std::string lay = (work / "Vellamar.lay").string();
+        const fs::path folder = CopySampleScenario(work, "Bad");
+        WriteDamaged(folder / "Vellamar.lay", damage.make(whole));
+        ExpectRefusedNaming(Simulator(), "Vellamar.lay", "vltrsim");
+#ifdef VLTR_CITYTOOL
+        const std::string lay = (folder / "Vellamar.lay").string();
         ExpectRefusedNaming(RunProgram({VLTR_CITYTOOL, "lay-dump", lay}, work), "Vellamar.lay", "citytool lay-dump");
         ExpectRefusedNaming(
             RunProgram({VLTR_CITYTOOL, "lay-check", lay, (sample / "CityTiles/Default").string()}, work),
             "Vellamar.lay", "citytool lay-check");
-    }
 #endif
+    }
 }
 
 // A scenario table: the model runner and the data check (without the
@@ -162,6 +165,53 @@ TEST_F(DamagedFiles, CrowdTables)
             EXPECT_NE(run.err.find(name + " "), std::string::npos) << run.err;
         }
     }
+}
+
+// A crowd table's cell that the game's log names (a weight that is no whole
+// number, a vehicle's name given twice) fails crowdtool's check with the
+// log's own line: the check passes nothing the game logs as a fault.
+TEST_F(DamagedFiles, CrowdCellsTheGameLogsFailTheCheck)
+{
+#ifdef VLTR_CROWDTOOL
+    const fs::path sample = fs::path(VLTR_SOURCE_DIR) / "data";
+    CopySampleScenario(work, "Bad");
+    for (const char* folder : {"Characters", "Vehicles", "Animations", "CityTiles"})
+        fs::copy(sample / folder, work / "data" / folder, fs::copy_options::recursive);
+    const std::string whole = ReadFile(sample / "Vehicles/Vehicles.csv");
+    const size_t firstRow = whole.find('\n') + 1;
+    const size_t secondRow = whole.find('\n', firstRow) + 1;
+    ASSERT_GT(secondRow, firstRow);
+    // The first row again at the end, its weight "1x0".
+    std::string row = whole.substr(firstRow, secondRow - firstRow);
+    ASSERT_EQ(whole.substr(0, firstRow), "Name,Filename,Speed,Distribution,Radius\n");
+    size_t at = 0;
+    for (int comma = 0; comma < 3; ++comma)
+        at = row.find(',', at) + 1;
+    row.replace(at, row.find(',', at) - at, "1x0");
+    std::string table = whole;
+    if (table.back() != '\n')
+        table += '\n';
+    const int line = static_cast<int>(std::count(table.begin(), table.end(), '\n')) + 1;
+    table += row;
+    WriteDamaged(work / "data/Vehicles/Vehicles.csv", table);
+    const std::string name = row.substr(0, row.find(','));
+    const std::string where = "Table Vehicles/Vehicles.csv, line " + std::to_string(line);
+    const ProgramRun check = RunProgram({VLTR_CROWDTOOL, "check", (work / "data").string()}, work);
+    EXPECT_FALSE(check.timedOut);
+    EXPECT_TRUE(WIFEXITED(check.status) && WEXITSTATUS(check.status) == 1) << check.status << "\n" << check.err;
+    RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad", "--days", "1", "--scenes"},
+               work);
+    // The log is HTML: its quotes are written as entities.
+    std::string log = ReadFile(work / "defaultlog.html");
+    for (size_t at = log.find("&quot;"); at != std::string::npos; at = log.find("&quot;", at + 1))
+        log.replace(at, 6, "\"");
+    for (const std::string& told :
+         {where + ", column \"Distribution\": \"1x0\" is not a whole number",
+          where + ": \"" + name + "\" is the name of line 2 too; the crowd takes only the first"}) {
+        EXPECT_NE(check.err.find("crowdtool: " + told + "\n"), std::string::npos) << check.err;
+        EXPECT_NE(log.find(told), std::string::npos) << told;
+    }
+#endif
 }
 
 #ifdef VLTR_GAME

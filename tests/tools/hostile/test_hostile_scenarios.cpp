@@ -414,23 +414,20 @@ TEST_F(HostileScenarios, ADamagedLayoutIsRefusedByName)
     const struct {
         const char* name;
         std::string bytes;
-        std::string why;
     } cases[] = {
-        {"cut to half", whole.substr(0, whole.size() / 2), damaged},
-        {"empty", "", damaged},
-        {"random bytes", noise, damaged},
-        // Zeros read as a grid of no cell: no city either.
-        {"NUL bytes", std::string(whole.size(), '\0'), "holds no cell, so it is no city layout"},
+        {"cut to half", whole.substr(0, whole.size() / 2)},
+        {"empty", ""},
+        {"random bytes", noise},
+        // Zeros would read as a grid of no cell: no city either.
+        {"NUL bytes", std::string(whole.size(), '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(folder / "Vellamar.lay", std::ios::binary | std::ios::trunc) << c.bytes;
         fs::remove(work / "defaultlog.html");
-        const std::string why = "its layout Vellamar.lay " + c.why;
+        const std::string why = "its layout Vellamar.lay " + damaged;
         ExpectRefused(Simulator(), "vltrsim: the game cannot start: the city \"Vellamar\": " + why + "\n");
         EXPECT_NE(ReadFile(work / "defaultlog.html").find(why), std::string::npos);
-        if (c.why != damaged)
-            continue;
         const ProgramRun editor = RunProgram(
             {VLTR_PLOTFORGE, "--headless", "--data", (work / "data").string(), (folder / "Scenario.csv").string()},
             work);

@@ -267,19 +267,32 @@ TEST_F(RefusedOutputs, AToolGivenABadInputWritesNothing)
 }
 
 // The editor given a file it cannot open keeps the game folder it was given
-// and its settings to itself: neither settings file appears where it runs.
+// and its settings to itself: neither settings file appears where it runs,
+// and those an earlier run wrote (naming another game folder) stay as they
+// were.
 TEST_F(RefusedOutputs, TheEditorWritesNoSettingsForAFileItCannotOpen)
 {
     CopySampleScenario(work / "game", "Sample");
     const std::string data = (work / "game" / "data").string();
     PutBytes(work / "in" / "bad.scn", RandomBytes(4096, 9));
     PutBytes(work / "in" / "zeros.scn", std::string(4096, '\0'));
-    for (const std::string& file : {In("bad.scn"), In("zeros.scn"), In("missing.scn")}) {
+    const std::vector<std::string> files = {In("bad.scn"), In("zeros.scn"), In("missing.scn")};
+    for (const std::string& file : files) {
         ExpectNothingWritten("plotforge --headless --data " + file,
                              {VLTR_PLOTFORGE, "--headless", "--data", data, file}, {});
         EXPECT_FALSE(fs::exists(work / "run" / "Registry.ini"));
         EXPECT_FALSE(fs::exists(work / "run" / "Plotforge.ini"));
     }
+    const fs::path other = CopySampleScenario(work / "other", "Sample");
+    const ProgramRun opened = RunProgram({VLTR_PLOTFORGE, "--headless", "--data", (work / "other" / "data").string(),
+                                          (other / "Scenario.csv").string()},
+                                         work / "run");
+    ASSERT_TRUE(WIFEXITED(opened.status) && WEXITSTATUS(opened.status) == 0) << opened.err;
+    ASSERT_TRUE(fs::exists(work / "run" / "Registry.ini"));
+    ASSERT_TRUE(fs::exists(work / "run" / "Plotforge.ini"));
+    for (const std::string& file : files)
+        ExpectNothingWritten("plotforge --headless --data " + file + " after a run that opened a file",
+                             {VLTR_PLOTFORGE, "--headless", "--data", data, file}, {});
 }
 
 }  // namespace
