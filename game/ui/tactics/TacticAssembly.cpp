@@ -32,6 +32,7 @@
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "TooltipLayer.h"
+#include "UnifiedMessagePane.h"
 #include "Phase.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
@@ -423,8 +424,11 @@ void TacticAssembly::RefreshTarget()
     auto setPicture = [&](void* texture, float x, float y) {
         if (!picture)
             return;
-        if (picture->m_pForegroundGlyph && texture)
+        // The picture fills the control, whatever the icon's texel size.
+        if (picture->m_pForegroundGlyph && texture) {
             picture->m_pForegroundGlyph->SetPicture(static_cast<NiTexture*>(texture));
+            FitGlyphToBox(*picture, *picture->m_pForegroundGlyph);
+        }
         picture->SetPosition(x, y, false);
         picture->Show(false);
     };

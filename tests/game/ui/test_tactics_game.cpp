@@ -612,6 +612,87 @@ TEST_P(AssemblyStrip, TheTargetStaysInsideItsBox)
     assembly.Refresh();
 }
 
+// The target's picture fills its place beside the target's name, inside
+// the strip and left of Submit, at every size: a building with or without
+// its frame, and a group.
+TEST_P(AssemblyStrip, TheTargetPictureFillsItsPlace)
+{
+    const auto [width, height] = GetParam();
+    HeadlessGame::Options options;
+    options.settings = fakes::FullScreenSettings(width, height);
+    options.backend = platform::d3d9::Backend::OpenGL;  // drawn, for the picture
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    const gbuiBasicControl* strip = assembly.GetLayout().GetControlById(TacticAssembly::kPanelId);
+    const gbuiBasicControl* submit = assembly.GetLayout().GetControlById(TacticAssembly::kSubmitId);
+    const gbuiBasicControl* prompt = assembly.GetLayout().GetControlById(TacticAssembly::kTargetPromptId);
+    const gbuiBasicControl* picture = assembly.GetLayout().GetControlById(TacticAssembly::kTargetPictureId);
+    ASSERT_TRUE(strip && submit && prompt && picture);
+    const fakes::LayoutBox stripBox = fakes::layoutcheck::SizeBoxOf(*strip);
+    const fakes::LayoutBox submitBox = fakes::layoutcheck::SizeBoxOf(*submit);
+    const fakes::LayoutBox promptBox = fakes::layoutcheck::SizeBoxOf(*prompt);
+    ASSERT_FALSE(data->Groups.empty());
+    struct Case {
+        const char* building;  // or the first group
+    };
+    const Case cases[] = {{"Council Palace"}, {"Cathedral of Morning Light"}, {nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.building ? c.building : "a group");
+        record.Reset();
+        record.selectedCharacter = data->FindCharacter("Mira Solvane");
+        if (c.building) {
+            record.targetBuilding = data->FindBuilding(c.building);
+            ASSERT_NE(record.targetBuilding, nullptr);
+        } else {
+            record.targetGroup = data->Groups.front();
+        }
+        assembly.Refresh();
+        game.Frames(2);
+        ASSERT_FALSE(picture->m_state & GBUI_STATE_HIDDEN);
+        ASSERT_TRUE(picture->m_pForegroundGlyph);
+        // Where it is placed: under the target's prompt, clear of the
+        // strip's edge and of Submit.
+        const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*picture);
+        EXPECT_TRUE(stripBox.Contains(box, 1.0f)) << box.Text() << " in " << stripBox.Text();
+        EXPECT_GE(box.left, promptBox.left - 1.0f) << box.Text();
+        EXPECT_LE(box.right, submitBox.left + 1.0f) << box.Text();
+        // What is drawn: the picture as large as its place, not a
+        // thumbnail.
+        float w = 0.0f, h = 0.0f;
+        picture->m_pForegroundGlyph->GetSize(w, h);
+        if (picture->m_pForegroundGlyph->IsRelative()) {
+            w *= fakes::layoutcheck::Width();
+            h *= fakes::layoutcheck::Height();
+        }
+        EXPECT_NEAR(w, box.right - box.left, 2.0f);
+        EXPECT_NEAR(h, box.bottom - box.top, 2.0f);
+        // On the screen: the strip's corner is the strip's own, the
+        // picture's middle is the picture.
+        if (width == 800) {
+            const std::filesystem::path shot = game.Folder() / "strip_picture.png";
+            platform::d3d9::RgbaImage image;
+            ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+            const int cornerX = static_cast<int>(stripBox.left) + 14, cornerY = static_cast<int>(stripBox.top) + 14;
+            const int midX = static_cast<int>((box.left + box.right) / 2), midY = static_cast<int>((box.top + box.bottom) / 2);
+            EXPECT_TRUE(ui_test::PixelNear(image, cornerX, cornerY, 37, 47, 65, 12));
+            if (record.targetGroup) {
+                EXPECT_TRUE(ui_test::PixelNear(image, midX, midY, 187, 167, 205, 24));
+            }
+        }
+    }
+    record.Reset();
+    assembly.Refresh();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, AssemblyStrip,
                          testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
 
