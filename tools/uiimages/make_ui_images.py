@@ -35,6 +35,10 @@ TGA files, rows top first.
                           (list ground, scroll track and arrows, the box and
                           its open arrow with a lit copy 16 pixels down)
   slider_heads_slider.tga 16 x 16: the drop-down list's scroll thumb
+  TreeButtons.tga         64 x 16: the trees' open buttons, 16 x 16 each:
+                          an open group (a box with a minus) at 0, a closed
+                          one (a box with a plus) at 16, clear for an entry
+                          without children at 32
   InfoMeter.tga           16 x 80: the information panes' meters, five
                           16-pixel cells from empty to full
   SE_LevelCells.tga       256 x 96: the strategic estimate's level cells,
@@ -332,6 +336,19 @@ def combo_open(x, y):
     if 94 <= y < 96 and 100 <= x < 118:
         return (250, 230, 90, 255)
     return 0, 0, 0, 0
+
+
+def tree_buttons(x, y):
+    # Box 3..12 in each 16-pixel cell; a minus, and for a closed group the
+    # plus's upright too. The third cell stays clear.
+    cell, cx = divmod(x, 16)
+    if cell >= 2 or not (3 <= cx <= 12 and 3 <= y <= 12):
+        return 0, 0, 0, 0
+    if cx in (3, 12) or y in (3, 12):
+        return (150, 170, 200, 255)
+    if (y in (7, 8) and 5 <= cx <= 10) or (cell == 1 and cx in (7, 8) and 5 <= y <= 10):
+        return (235, 238, 245, 255)
+    return (28, 36, 54, 255)
 
 
 def slider_thumb(x, y):
@@ -735,6 +752,7 @@ PICTURES = {
     "SE_RowPeople.tga": (16, 16, smooth(half(light_people))),
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
+    "TreeButtons.tga": (64, 16, tree_buttons),
     "InfoMeter.tga": (16, 80, info_meter),
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),

@@ -451,6 +451,80 @@ TEST_P(SelectorNames, ALongNameEndsAtAWordInsideTheTree)
     }
 }
 
+// The box beside a group in the tactic and target trees shows whether the
+// group is open or closed: its picture changes when the group closes and
+// comes back when it opens again.
+TEST(TacticsGame, TreeBoxesShowOpenOrClosed)
+{
+    HeadlessGame::Options options = TacticGameOptions();
+    options.backend = platform::d3d9::Backend::OpenGL;  // drawn, for the pictures
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    for (const int32_t paneNumber : {TacticSelectorLayout::kPaneNumber, TargetSelectorLayout::kPaneNumber}) {
+        SCOPED_TRACE(paneNumber);
+        data->TacticUnderConstruction.Reset();
+        ASSERT_TRUE(host->ShowPane(true, paneNumber));
+        GamePane* pane = host->GetPaneByNumber(paneNumber);
+        gbuiScrollableTreeControl* scrolling =
+            paneNumber == TacticSelectorLayout::kPaneNumber ? dynamic_cast<TacticSelectorLayout&>(*pane).GetTree()
+                                                            : dynamic_cast<TargetSelectorLayout&>(*pane).GetTree();
+        ASSERT_NE(scrolling, nullptr);
+        gbuiSimpleTreeControl* tree = scrolling->GetInternalTree();
+        gbuiTreeItem* group = tree->GetFirstRootItem();
+        ASSERT_TRUE(group && group->HasChildren());
+        tree->ExpandItem(group);
+        game.Frames(2);
+        // The box: the indent column left of the group's name.
+        const fakes::LayoutBox item = fakes::layoutcheck::SizeBoxOf(*group);
+        const float indent = tree->m_indent * ((tree->m_flags & GBUI_CTRL_SCALED) ? fakes::layoutcheck::Width() : 1.0f);
+        const int left = static_cast<int>(item.left - indent), right = static_cast<int>(item.left);
+        const int top = static_cast<int>(item.top), bottom = static_cast<int>(item.bottom);
+        auto shot = [&](const char* name) {
+            const std::filesystem::path path = game.Folder() / name;
+            platform::d3d9::RgbaImage image;
+            EXPECT_TRUE(game.Shot(path.string()) && platform::d3d9::ReadPng(path.string(), &image));
+            return image;
+        };
+        const platform::d3d9::RgbaImage open = shot("open.png");
+        tree->CollapseItem(group);
+        game.Frames(2);
+        const platform::d3d9::RgbaImage closed = shot("closed.png");
+        tree->ExpandItem(group);
+        game.Frames(2);
+        const platform::d3d9::RgbaImage reopened = shot("reopened.png");
+        auto changed = [&](const platform::d3d9::RgbaImage& a, const platform::d3d9::RgbaImage& b) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * a.width + static_cast<size_t>(x)) * 4;
+                    n += at + 2 < a.pixels.size() && at + 2 < b.pixels.size() &&
+                         (a.pixels[at] != b.pixels[at] || a.pixels[at + 1] != b.pixels[at + 1] ||
+                          a.pixels[at + 2] != b.pixels[at + 2]);
+                }
+            return n;
+        };
+        // The box's light sign: a minus while open, a plus (more light)
+        // while closed.
+        auto light = [&](const platform::d3d9::RgbaImage& image) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    n += at + 2 < image.pixels.size() && image.pixels[at] > 215 && image.pixels[at + 1] > 215 &&
+                         image.pixels[at + 2] > 215;
+                }
+            return n;
+        };
+        EXPECT_GT(light(open), 4);
+        EXPECT_GT(light(closed), light(open));
+        EXPECT_GT(changed(open, closed), 4);
+        EXPECT_EQ(changed(open, reopened), 0);
+        host->ShowPane(false, paneNumber);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SelectorNames,
                          testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
 
