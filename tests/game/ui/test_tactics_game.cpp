@@ -757,7 +757,16 @@ TEST_P(AssemblyStrip, TheTargetPictureFillsItsPlace)
             ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
             const int cornerX = static_cast<int>(stripBox.left) + 14, cornerY = static_cast<int>(stripBox.top) + 14;
             const int midX = static_cast<int>((box.left + box.right) / 2), midY = static_cast<int>((box.top + box.bottom) / 2);
-            EXPECT_TRUE(ui_test::PixelNear(image, cornerX, cornerY, 37, 47, 65, 12));
+            // The strip's own colour, the city not showing through it.
+            int away = 0;
+            for (int y = cornerY; y < cornerY + 40; ++y)
+                for (int x = cornerX - 12; x < cornerX + 14; ++x)
+                {
+                    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    away += std::abs(image.pixels[at] - 31) > 2 || std::abs(image.pixels[at + 1] - 41) > 2 ||
+                            std::abs(image.pixels[at + 2] - 61) > 2;
+                }
+            EXPECT_EQ(away, 0);
             if (record.targetGroup) {
                 EXPECT_TRUE(ui_test::PixelNear(image, midX, midY, 187, 167, 205, 24));
             }
