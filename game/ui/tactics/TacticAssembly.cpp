@@ -384,6 +384,9 @@ void TacticAssembly::RefreshTactic()
             text->SetText(m_tacticPrompt.c_str());
             text->m_toolTipText = "";
             SetShown(m_layout.GetControlById(kDetailsId), false);
+            // No tactic, no marker: not the layout's empty cell, nor the
+            // last tactic's sign.
+            tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), nullptr);
         } else {
             game->EvaluateTacticUnderConstruction(tactic);
             SetShown(m_layout.GetControlById(kDetailsId), true);

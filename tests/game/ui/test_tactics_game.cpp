@@ -718,6 +718,25 @@ TEST_P(AssemblyStrip, TheTargetPictureFillsItsPlace)
     struct Case {
         const char* building;  // or the first group
     };
+    // The tactic marker stands only beside a tactic that has one: a mass
+    // action's sign goes when the strip is cleared.
+    const gbuiBasicControl* marker = assembly.GetLayout().GetControlById(TacticAssembly::kMarkerId);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->m_state & GBUI_STATE_HIDDEN);
+    Tactic* mass = nullptr;
+    for (Tactic* prototype : data->TacticPrototypes)
+        if (prototype && prototype->IsMassAction() && !mass)
+            mass = prototype;
+    ASSERT_NE(mass, nullptr);
+    record.Reset();
+    record.selectedCharacter = data->FindCharacter("Mira Solvane");
+    record.selectedTacticFromMasterList = mass;
+    record.selectedTactic = mass->DisplayName;
+    assembly.Refresh();
+    EXPECT_FALSE(marker->m_state & GBUI_STATE_HIDDEN);
+    record.Reset();
+    assembly.Refresh();
+    EXPECT_TRUE(marker->m_state & GBUI_STATE_HIDDEN);
     const Case cases[] = {{"Council Palace"}, {"Cathedral of Morning Light"}, {nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.building ? c.building : "a group");
@@ -767,6 +786,16 @@ TEST_P(AssemblyStrip, TheTargetPictureFillsItsPlace)
                             std::abs(image.pixels[at + 2] - 61) > 2;
                 }
             EXPECT_EQ(away, 0);
+            // Nor a marker where no tactic is chosen.
+            const int markX = static_cast<int>(stripBox.left) + 258, markY = static_cast<int>(stripBox.top) + 14;
+            int marked = 0;
+            for (int y = markY; y < markY + 18; ++y)
+                for (int x = markX; x < markX + 18; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    marked += std::abs(image.pixels[at] - 31) > 2 || std::abs(image.pixels[at + 1] - 41) > 2 ||
+                              std::abs(image.pixels[at + 2] - 61) > 2;
+                }
+            EXPECT_EQ(marked, 0);
             if (record.targetGroup) {
                 EXPECT_TRUE(ui_test::PixelNear(image, midX, midY, 187, 167, 205, 24));
             }
