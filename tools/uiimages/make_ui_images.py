@@ -40,7 +40,9 @@ TGA files, rows top first.
                           one (a box with a plus) at 16, clear for an entry
                           without children at 32
   InfoMeter.tga           16 x 80: the information panes' meters, five
-                          16-pixel cells from empty to full
+                          16-pixel cells from empty to full, in the level
+                          bands' colours (red, orange, yellow, light green,
+                          green)
   SE_LevelCells.tga       256 x 96: the strategic estimate's level cells,
                           14 x 14 at x 153 and y 10, 25, 42, 58 and 75 (0,
                           1 to 3, 4 to 6, 7 to 9 and 10), red to green
@@ -357,7 +359,10 @@ def slider_thumb(x, y):
     return (170, 190, 220, 255)
 
 
-METER_COLOURS = ((70, 70, 70), (190, 70, 50), (220, 160, 50), (180, 200, 60), (70, 190, 90))
+# The level bands' colours, as the estimate's cells and the map's legend
+# show them: red (0), orange (1-3), yellow (4-6), light green (7-9), green
+# (10).
+METER_COLOURS = ((190, 60, 50), (220, 120, 50), (220, 190, 60), (150, 200, 70), (70, 190, 90))
 
 
 def info_meter(x, y):
