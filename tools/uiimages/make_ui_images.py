@@ -35,8 +35,14 @@ TGA files, rows top first.
                           (list ground, scroll track and arrows, the box and
                           its open arrow with a lit copy 16 pixels down)
   slider_heads_slider.tga 16 x 16: the drop-down list's scroll thumb
+  TreeButtons.tga         64 x 16: the trees' open buttons, 16 x 16 each:
+                          an open group (a box with a minus) at 0, a closed
+                          one (a box with a plus) at 16, clear for an entry
+                          without children at 32
   InfoMeter.tga           16 x 80: the information panes' meters, five
-                          16-pixel cells from empty to full
+                          16-pixel cells from empty to full, in the level
+                          bands' colours (red, orange, yellow, light green,
+                          green)
   SE_LevelCells.tga       256 x 96: the strategic estimate's level cells,
                           14 x 14 at x 153 and y 10, 25, 42, 58 and 75 (0,
                           1 to 3, 4 to 6, 7 to 9 and 10), red to green
@@ -334,13 +340,29 @@ def combo_open(x, y):
     return 0, 0, 0, 0
 
 
+def tree_buttons(x, y):
+    # Box 3..12 in each 16-pixel cell; a minus, and for a closed group the
+    # plus's upright too. The third cell stays clear.
+    cell, cx = divmod(x, 16)
+    if cell >= 2 or not (3 <= cx <= 12 and 3 <= y <= 12):
+        return 0, 0, 0, 0
+    if cx in (3, 12) or y in (3, 12):
+        return (150, 170, 200, 255)
+    if (y in (7, 8) and 5 <= cx <= 10) or (cell == 1 and cx in (7, 8) and 5 <= y <= 10):
+        return (235, 238, 245, 255)
+    return (28, 36, 54, 255)
+
+
 def slider_thumb(x, y):
     if x in (0, 15) or y in (0, 15):
         return (90, 110, 140, 255)
     return (170, 190, 220, 255)
 
 
-METER_COLOURS = ((70, 70, 70), (190, 70, 50), (220, 160, 50), (180, 200, 60), (70, 190, 90))
+# The level bands' colours, as the estimate's cells and the map's legend
+# show them: red (0), orange (1-3), yellow (4-6), light green (7-9), green
+# (10).
+METER_COLOURS = ((190, 60, 50), (220, 120, 50), (220, 190, 60), (150, 200, 70), (70, 190, 90))
 
 
 def info_meter(x, y):
@@ -735,6 +757,7 @@ PICTURES = {
     "SE_RowPeople.tga": (16, 16, smooth(half(light_people))),
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
+    "TreeButtons.tga": (64, 16, tree_buttons),
     "InfoMeter.tga": (16, 80, info_meter),
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),

@@ -32,6 +32,7 @@
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "TooltipLayer.h"
+#include "UnifiedMessagePane.h"
 #include "Phase.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
@@ -383,6 +384,9 @@ void TacticAssembly::RefreshTactic()
             text->SetText(m_tacticPrompt.c_str());
             text->m_toolTipText = "";
             SetShown(m_layout.GetControlById(kDetailsId), false);
+            // No tactic, no marker: not the layout's empty cell, nor the
+            // last tactic's sign.
+            tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), nullptr);
         } else {
             game->EvaluateTacticUnderConstruction(tactic);
             SetShown(m_layout.GetControlById(kDetailsId), true);
@@ -423,8 +427,11 @@ void TacticAssembly::RefreshTarget()
     auto setPicture = [&](void* texture, float x, float y) {
         if (!picture)
             return;
-        if (picture->m_pForegroundGlyph && texture)
+        // The picture fills the control, whatever the icon's texel size.
+        if (picture->m_pForegroundGlyph && texture) {
             picture->m_pForegroundGlyph->SetPicture(static_cast<NiTexture*>(texture));
+            FitGlyphToBox(*picture, *picture->m_pForegroundGlyph);
+        }
         picture->SetPosition(x, y, false);
         picture->Show(false);
     };

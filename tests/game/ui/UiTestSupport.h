@@ -47,6 +47,21 @@ inline int DarkPixels(const platform::d3d9::RgbaImage& image, int left, int top,
     return dark;
 }
 
+// Pixels in the box [left, right) x [top, bottom) lighter than `above` in
+// every channel: ink of light text on a dark ground.
+inline int LightPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom,
+                       int above = 160)
+{
+    int light = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            light += image.pixels[at] > above && image.pixels[at + 1] > above && image.pixels[at + 2] > above;
+        }
+    }
+    return light;
+}
+
 // The part of a picture from (left, top) up to (right, bottom), cut to the
 // picture: a bar or a pop-up without the moving scene around it.
 inline platform::d3d9::RgbaImage Crop(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top,

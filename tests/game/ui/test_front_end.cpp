@@ -163,6 +163,18 @@ TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 500, 215, 41, 82, 117));
     EXPECT_TRUE(ui_test::PixelNear(image, 400, 34, 236, 196, 72));
     EXPECT_TRUE(ui_test::PixelNear(image, 341, 213, 0, 0, 0));
+    // Lorevault and Quit stand over the background's pattern: their faces
+    // beside the captions are the buttons' own blue, none of it through.
+    for (const int top : {411, 462}) {
+        int through = 0;
+        for (int y = top; y < top + 32; ++y)
+            for (int x = 284; x < 340; ++x) {
+                const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                through += std::abs(image.pixels[at] - 41) > 2 || std::abs(image.pixels[at + 1] - 82) > 2 ||
+                           std::abs(image.pixels[at + 2] - 117) > 2;
+            }
+        EXPECT_EQ(through, 0) << "button at " << top;
+    }
 }
 
 }  // namespace

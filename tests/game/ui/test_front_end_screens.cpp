@@ -373,6 +373,12 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     // corner stays bare) nor at a tab with its upright caption.
     EXPECT_EQ(ScreensActiveText(), "7 days");
     EXPECT_EQ(ScreensPixelsAwayFrom(image, 122, 62, 134, 90, 41, 43, 56), 0);
+    // Captions sit in the middle of their buttons: Apply's ink in its
+    // middle, none along its left end; "month" likewise on its choice.
+    EXPECT_GT(ui_test::LightPixels(image, 256, 488, 304, 510), 20);
+    EXPECT_EQ(ui_test::LightPixels(image, 218, 482, 248, 514), 0);
+    EXPECT_GT(ui_test::LightPixels(image, 330, 236, 384, 256), 20);
+    EXPECT_EQ(ui_test::LightPixels(image, 314, 233, 326, 259), 0);
     ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_credits", image));

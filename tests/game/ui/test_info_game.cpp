@@ -327,7 +327,7 @@ TEST(InfoGame, CharacterAndCityPanesAsDrawn)
     // The group line below the portrait, the "Little" and "Maximum" cells with
     // frame between them and their words, the first and fifth competencies.
     EXPECT_TRUE(ui_test::PixelNear(image, 389, 115, 226, 222, 203));
-    EXPECT_TRUE(ui_test::PixelNear(image, 326, 198, 190, 70, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 326, 198, 220, 120, 50));
     EXPECT_TRUE(ui_test::PixelNear(image, 326, 221, 70, 190, 90));
     EXPECT_TRUE(ui_test::PixelNear(image, 336, 200, 30, 40, 59));
     EXPECT_TRUE(ui_test::PixelNear(image, 336, 223, 30, 40, 59));
@@ -342,7 +342,7 @@ TEST(InfoGame, CharacterAndCityPanesAsDrawn)
     // last neighbourhoods.
     EXPECT_TRUE(ui_test::PixelNear(image, 291, 142, 226, 222, 203));
     EXPECT_TRUE(ui_test::PixelNear(image, 320, 145, 30, 40, 59));
-    EXPECT_TRUE(ui_test::PixelNear(image, 326, 143, 190, 70, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 326, 143, 220, 120, 50));
     EXPECT_TRUE(ui_test::PixelNear(image, 336, 145, 30, 40, 59));
     EXPECT_TRUE(ui_test::PixelNear(image, 465, 85, 210, 207, 189));
     EXPECT_TRUE(ui_test::PixelNear(image, 462, 169, 235, 230, 209));

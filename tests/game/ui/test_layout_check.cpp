@@ -510,32 +510,52 @@ TEST(LayoutCheck, ANameCutAtAWordShowsWholeAndChoosesItsSubject)
 }
 
 // The pillars of support table overflows its columns: the last column's
-// scroll bar, dragged to its end, takes the other columns with it.
+// scroll bar, dragged to its end, takes the other columns with it and shows
+// the last row whole, at each size.
 TEST(LayoutCheck, ThePillarsTableScrollsByItsBar)
 {
-    HeadlessGame game(LayoutGameOptions(800, 600));
-    ASSERT_TRUE(EnterLayoutSample(game));
-    ASSERT_TRUE(ClickShownText(game, "II"));
-    game.Frames(2);
-    ASSERT_TRUE(ClickShownText(game, "B. Pillars of Support"));
-    game.Frames(2);
-    auto list = [](int32_t id) {
-        return dynamic_cast<gbuiScrollableListOfStrings*>(PaneControl(SE2B_Pillars_Support::kPaneNumber, id));
-    };
-    gbuiScrollableListOfStrings* economy = list(SE2B_Pillars_Support::kEconomyId);
-    gbuiScrollableListOfStrings* names = list(SE2B_Pillars_Support::kNamesId);
-    ASSERT_NE(economy, nullptr);
-    ASSERT_NE(names, nullptr);
-    gbuiAutoScrollbar* bar = economy->GetVerticalScrollbar();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_FALSE(bar->m_state & (GBUI_STATE_HIDDEN | GBUI_STATE_DISABLED));
-    bar->SetValue(1.0e6f, true);
-    game.Frames(2);
-    EXPECT_GT(economy->GetVerticalScrollPosition(), 0.0f);
-    EXPECT_EQ(names->GetVerticalScrollPosition(), economy->GetVerticalScrollPosition());
-    EXPECT_EQ(list(SE2B_Pillars_Support::kSupportId)->GetVerticalScrollPosition(),
-              economy->GetVerticalScrollPosition());
-    std::vector<std::string> faults;
-    CheckShown(game, "pillars scrolled to the end", faults);
-    EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        HeadlessGame game(LayoutGameOptions(width, height));
+        ASSERT_TRUE(EnterLayoutSample(game));
+        ASSERT_TRUE(ClickShownText(game, "II"));
+        game.Frames(2);
+        ASSERT_TRUE(ClickShownText(game, "B. Pillars of Support"));
+        game.Frames(2);
+        auto list = [](int32_t id) {
+            return dynamic_cast<gbuiScrollableListOfStrings*>(PaneControl(SE2B_Pillars_Support::kPaneNumber, id));
+        };
+        gbuiScrollableListOfStrings* economy = list(SE2B_Pillars_Support::kEconomyId);
+        gbuiScrollableListOfStrings* names = list(SE2B_Pillars_Support::kNamesId);
+        ASSERT_NE(economy, nullptr);
+        ASSERT_NE(names, nullptr);
+        gbuiAutoScrollbar* bar = economy->GetVerticalScrollbar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->m_state & (GBUI_STATE_HIDDEN | GBUI_STATE_DISABLED));
+        // No row shows in part: its cells' markers would peek out under the
+        // last whole row.
+        auto partRows = [&](gbuiScrollableListOfStrings* column) {
+            std::vector<std::string> parts;
+            const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*column);
+            for (int32_t row = 0; row < column->GetStringCount(); ++row) {
+                const fakes::LayoutBox item = fakes::layoutcheck::SizeBoxOf(*column->GetItem(row));
+                if (box.Overlaps(item, 0.5f) && !box.Contains(item, 0.5f))
+                    parts.push_back(column->GetString(row) + " " + item.Text() + " in " + box.Text());
+            }
+            return parts;
+        };
+        for (int32_t id : {SE2B_Pillars_Support::kNamesId, SE2B_Pillars_Support::kSupportId,
+                           SE2B_Pillars_Support::kInfluenceId, SE2B_Pillars_Support::kEconomyId})
+            EXPECT_TRUE(partRows(list(id)).empty()) << fakes::Joined(partRows(list(id)));
+        bar->SetValue(1.0e6f, true);
+        game.Frames(2);
+        EXPECT_TRUE(partRows(economy).empty()) << fakes::Joined(partRows(economy));
+        EXPECT_GT(economy->GetVerticalScrollPosition(), 0.0f);
+        EXPECT_EQ(names->GetVerticalScrollPosition(), economy->GetVerticalScrollPosition());
+        EXPECT_EQ(list(SE2B_Pillars_Support::kSupportId)->GetVerticalScrollPosition(),
+                  economy->GetVerticalScrollPosition());
+        std::vector<std::string> faults;
+        CheckShown(game, "pillars scrolled to the end at " + std::to_string(width), faults);
+        EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+    }
 }

@@ -451,6 +451,80 @@ TEST_P(SelectorNames, ALongNameEndsAtAWordInsideTheTree)
     }
 }
 
+// The box beside a group in the tactic and target trees shows whether the
+// group is open or closed: its picture changes when the group closes and
+// comes back when it opens again.
+TEST(TacticsGame, TreeBoxesShowOpenOrClosed)
+{
+    HeadlessGame::Options options = TacticGameOptions();
+    options.backend = platform::d3d9::Backend::OpenGL;  // drawn, for the pictures
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    for (const int32_t paneNumber : {TacticSelectorLayout::kPaneNumber, TargetSelectorLayout::kPaneNumber}) {
+        SCOPED_TRACE(paneNumber);
+        data->TacticUnderConstruction.Reset();
+        ASSERT_TRUE(host->ShowPane(true, paneNumber));
+        GamePane* pane = host->GetPaneByNumber(paneNumber);
+        gbuiScrollableTreeControl* scrolling =
+            paneNumber == TacticSelectorLayout::kPaneNumber ? dynamic_cast<TacticSelectorLayout&>(*pane).GetTree()
+                                                            : dynamic_cast<TargetSelectorLayout&>(*pane).GetTree();
+        ASSERT_NE(scrolling, nullptr);
+        gbuiSimpleTreeControl* tree = scrolling->GetInternalTree();
+        gbuiTreeItem* group = tree->GetFirstRootItem();
+        ASSERT_TRUE(group && group->HasChildren());
+        tree->ExpandItem(group);
+        game.Frames(2);
+        // The box: the indent column left of the group's name.
+        const fakes::LayoutBox item = fakes::layoutcheck::SizeBoxOf(*group);
+        const float indent = tree->m_indent * ((tree->m_flags & GBUI_CTRL_SCALED) ? fakes::layoutcheck::Width() : 1.0f);
+        const int left = static_cast<int>(item.left - indent), right = static_cast<int>(item.left);
+        const int top = static_cast<int>(item.top), bottom = static_cast<int>(item.bottom);
+        auto shot = [&](const char* name) {
+            const std::filesystem::path path = game.Folder() / name;
+            platform::d3d9::RgbaImage image;
+            EXPECT_TRUE(game.Shot(path.string()) && platform::d3d9::ReadPng(path.string(), &image));
+            return image;
+        };
+        const platform::d3d9::RgbaImage open = shot("open.png");
+        tree->CollapseItem(group);
+        game.Frames(2);
+        const platform::d3d9::RgbaImage closed = shot("closed.png");
+        tree->ExpandItem(group);
+        game.Frames(2);
+        const platform::d3d9::RgbaImage reopened = shot("reopened.png");
+        auto changed = [&](const platform::d3d9::RgbaImage& a, const platform::d3d9::RgbaImage& b) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * a.width + static_cast<size_t>(x)) * 4;
+                    n += at + 2 < a.pixels.size() && at + 2 < b.pixels.size() &&
+                         (a.pixels[at] != b.pixels[at] || a.pixels[at + 1] != b.pixels[at + 1] ||
+                          a.pixels[at + 2] != b.pixels[at + 2]);
+                }
+            return n;
+        };
+        // The box's light sign: a minus while open, a plus (more light)
+        // while closed.
+        auto light = [&](const platform::d3d9::RgbaImage& image) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    n += at + 2 < image.pixels.size() && image.pixels[at] > 215 && image.pixels[at + 1] > 215 &&
+                         image.pixels[at + 2] > 215;
+                }
+            return n;
+        };
+        EXPECT_GT(light(open), 4);
+        EXPECT_GT(light(closed), light(open));
+        EXPECT_GT(changed(open, closed), 4);
+        EXPECT_EQ(changed(open, reopened), 0);
+        host->ShowPane(false, paneNumber);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SelectorNames,
                          testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
 
@@ -607,6 +681,125 @@ TEST_P(AssemblyStrip, TheTargetStaysInsideItsBox)
         const char* tip = tips->GetTooltipControl()->GetText();
         EXPECT_EQ(std::string(tip ? tip : ""), text == c.whole ? std::string("Selected Target") : c.whole) << text;
         Send(assembly, c.id, 20);
+    }
+    record.Reset();
+    assembly.Refresh();
+}
+
+// The target's picture fills its place beside the target's name, inside
+// the strip and left of Submit, at every size: a building with or without
+// its frame, and a group.
+TEST_P(AssemblyStrip, TheTargetPictureFillsItsPlace)
+{
+    const auto [width, height] = GetParam();
+    HeadlessGame::Options options;
+    options.settings = fakes::FullScreenSettings(width, height);
+    options.backend = platform::d3d9::Backend::OpenGL;  // drawn, for the picture
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    const gbuiBasicControl* strip = assembly.GetLayout().GetControlById(TacticAssembly::kPanelId);
+    const gbuiBasicControl* submit = assembly.GetLayout().GetControlById(TacticAssembly::kSubmitId);
+    const gbuiBasicControl* prompt = assembly.GetLayout().GetControlById(TacticAssembly::kTargetPromptId);
+    const gbuiBasicControl* picture = assembly.GetLayout().GetControlById(TacticAssembly::kTargetPictureId);
+    ASSERT_TRUE(strip && submit && prompt && picture);
+    const fakes::LayoutBox stripBox = fakes::layoutcheck::SizeBoxOf(*strip);
+    const fakes::LayoutBox submitBox = fakes::layoutcheck::SizeBoxOf(*submit);
+    const fakes::LayoutBox promptBox = fakes::layoutcheck::SizeBoxOf(*prompt);
+    ASSERT_FALSE(data->Groups.empty());
+    struct Case {
+        const char* building;  // or the first group
+    };
+    // The tactic marker stands only beside a tactic that has one: a mass
+    // action's sign goes when the strip is cleared.
+    const gbuiBasicControl* marker = assembly.GetLayout().GetControlById(TacticAssembly::kMarkerId);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->m_state & GBUI_STATE_HIDDEN);
+    Tactic* mass = nullptr;
+    for (Tactic* prototype : data->TacticPrototypes)
+        if (prototype && prototype->IsMassAction() && !mass)
+            mass = prototype;
+    ASSERT_NE(mass, nullptr);
+    record.Reset();
+    record.selectedCharacter = data->FindCharacter("Mira Solvane");
+    record.selectedTacticFromMasterList = mass;
+    record.selectedTactic = mass->DisplayName;
+    assembly.Refresh();
+    EXPECT_FALSE(marker->m_state & GBUI_STATE_HIDDEN);
+    record.Reset();
+    assembly.Refresh();
+    EXPECT_TRUE(marker->m_state & GBUI_STATE_HIDDEN);
+    const Case cases[] = {{"Council Palace"}, {"Cathedral of Morning Light"}, {nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.building ? c.building : "a group");
+        record.Reset();
+        record.selectedCharacter = data->FindCharacter("Mira Solvane");
+        if (c.building) {
+            record.targetBuilding = data->FindBuilding(c.building);
+            ASSERT_NE(record.targetBuilding, nullptr);
+        } else {
+            record.targetGroup = data->Groups.front();
+        }
+        assembly.Refresh();
+        game.Frames(2);
+        ASSERT_FALSE(picture->m_state & GBUI_STATE_HIDDEN);
+        ASSERT_TRUE(picture->m_pForegroundGlyph);
+        // Where it is placed: under the target's prompt, clear of the
+        // strip's edge and of Submit.
+        const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*picture);
+        EXPECT_TRUE(stripBox.Contains(box, 1.0f)) << box.Text() << " in " << stripBox.Text();
+        EXPECT_GE(box.left, promptBox.left - 1.0f) << box.Text();
+        EXPECT_LE(box.right, submitBox.left + 1.0f) << box.Text();
+        // What is drawn: the picture as large as its place, not a
+        // thumbnail.
+        float w = 0.0f, h = 0.0f;
+        picture->m_pForegroundGlyph->GetSize(w, h);
+        if (picture->m_pForegroundGlyph->IsRelative()) {
+            w *= fakes::layoutcheck::Width();
+            h *= fakes::layoutcheck::Height();
+        }
+        EXPECT_NEAR(w, box.right - box.left, 2.0f);
+        EXPECT_NEAR(h, box.bottom - box.top, 2.0f);
+        // On the screen: the strip's corner is the strip's own, the
+        // picture's middle is the picture.
+        if (width == 800) {
+            const std::filesystem::path shot = game.Folder() / "strip_picture.png";
+            platform::d3d9::RgbaImage image;
+            ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+            const int cornerX = static_cast<int>(stripBox.left) + 14, cornerY = static_cast<int>(stripBox.top) + 14;
+            const int midX = static_cast<int>((box.left + box.right) / 2), midY = static_cast<int>((box.top + box.bottom) / 2);
+            // The strip's own colour, the city not showing through it.
+            int away = 0;
+            for (int y = cornerY; y < cornerY + 40; ++y)
+                for (int x = cornerX - 12; x < cornerX + 14; ++x)
+                {
+                    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    away += std::abs(image.pixels[at] - 31) > 2 || std::abs(image.pixels[at + 1] - 41) > 2 ||
+                            std::abs(image.pixels[at + 2] - 61) > 2;
+                }
+            EXPECT_EQ(away, 0);
+            // Nor a marker where no tactic is chosen.
+            const int markX = static_cast<int>(stripBox.left) + 258, markY = static_cast<int>(stripBox.top) + 14;
+            int marked = 0;
+            for (int y = markY; y < markY + 18; ++y)
+                for (int x = markX; x < markX + 18; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    marked += std::abs(image.pixels[at] - 31) > 2 || std::abs(image.pixels[at + 1] - 41) > 2 ||
+                              std::abs(image.pixels[at + 2] - 61) > 2;
+                }
+            EXPECT_EQ(marked, 0);
+            if (record.targetGroup) {
+                EXPECT_TRUE(ui_test::PixelNear(image, midX, midY, 187, 167, 205, 24));
+            }
+        }
     }
     record.Reset();
     assembly.Refresh();

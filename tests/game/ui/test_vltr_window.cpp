@@ -387,7 +387,7 @@ uint32_t PixelAt(const platform::d3d9::RgbaImage& image, int x, int y)
 // in the program's frames (an input script) and in the window (xdotool).
 TEST_F(VltrWindow, IdleMenuKeepsItsPictureAndAChangeDrawsIt)
 {
-    constexpr uint32_t kButton = 0x2A4F72, kLit = 0x417CAF;  // Quit's face, plain and under the pointer
+    constexpr uint32_t kButton = 0x295275, kLit = 0x4280B3;  // Quit's opaque face, plain and under the pointer
     const std::filesystem::path dir = m_work.Path();
     m_work.Write("idle.txt", "frame 5\ndown left 400 300\nup left 400 300\nframe 30\nmove 10 10\nframe 30\n"
                              "shot menu.png\nframe 120\nshot idle.png\nmove 400 478\nframe 2\nshot lit.png\n");
