@@ -76,6 +76,9 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
     EXPECT_NE(run.WaitForDialog("Number Too Large"), 0u) << "no word of the number cut to 100";
     EXPECT_TRUE(run.WaitGone("Number Too Large"));
 
+    // The main window waits for its dialog: closed first, it ends.
+    xclient::SendDeleteWindow(display, dialog);
+    ASSERT_TRUE(run.WaitGone("Demographics"));
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 }
@@ -154,6 +157,8 @@ TEST(PlacesDisplay, ATreeClickKeepsTheDialogScrolledAndAClosedRowClosed)
     EXPECT_FALSE(marked(down, 76)) << "the refused city is marked";
     EXPECT_FALSE(marked(down, 94)) << "Eastern Plains is still marked";
 
+    xclient::SendDeleteWindow(display, dialog);
+    ASSERT_TRUE(run.WaitGone("Demographics"));
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 }

@@ -165,9 +165,10 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     ASSERT_NE(dialog, 0u);
     EXPECT_TRUE(WaitForColour(run, dialog, 0xD2BE78, 560, 100, 660, 170, 300, &seen)) << "category icon: " << seen;
     EXPECT_TRUE(WaitForColour(run, dialog, 0xE6C8AA, 1040, 458, 1140, 550, 500, &seen)) << "selection: " << seen;
-    // Another character's portrait clicked: the note under the gauges
-    // says so in red.
-    Click(dialog, 1030, 175);
+    // Another character's portrait (the third in the column, after the
+    // two academics' faces no character wears) clicked: the note under
+    // the gauges says so in red.
+    Click(dialog, 1030, 243);
     EXPECT_TRUE(WaitForColour(run, dialog, 0xFF0000, 640, 420, 900, 450, 40, &seen)) << "note: " << seen;
     // Policy Preferences: the first custom policy's Key box, at the foot
     // of its topic page, drawn whole (its frame's top and bottom edges).
