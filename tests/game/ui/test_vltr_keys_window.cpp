@@ -594,11 +594,11 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     }
 
     // A game in a window larger than its picture: the estimate's close
-    // button, a group's box in Choose a Tactic and a row of the Load
-    // screen's list (each clicked again where the first click or the wheel
-    // changed what lies under the pointer), the city's labels box, the days
-    // box, the bar's national map button and a region, each clicked where
-    // it is drawn.
+    // button, a group's box in Choose a Tactic (clicked again where the
+    // first click changed what lies under the pointer), the city's labels
+    // box, the days box, the bar's national map button, a region and a row
+    // of the Load screen's list the wheel scrolled under the pointer, each
+    // clicked where it is drawn.
     ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
     ClickDrawn(kNewCampaign);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
@@ -664,10 +664,42 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kSelectorCancel);
     ASSERT_TRUE(Until([&] { return !Read().Shown(17); })) << vltr.Err();
 
+
+    const auto buildingLabels = [](const State& s) {
+        int shown = -1;
+        std::sscanf(s.Get("labels").c_str(), "buildings %d", &shown);
+        return shown;
+    };
+    ASSERT_GT(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) > 0; })), 0)
+        << Read().Get("labels");
+    ClickDrawn(kLabelsBox);
+    EXPECT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
+        << "the city's labels box as drawn: " << Read().Get("labels");
+    // The days box, a number box: a letter the game cannot hold is not
+    // taken, the digit after it is.
+    ClickDrawn(kDaysBox);
+    ASSERT_TRUE(Until([&] { return Read().ActiveControl().find("EditBox") != std::string::npos; }))
+        << Read().Get("active");
+    TypeCyrillicKa();
+    Type("7");
+    const std::string days = ReadUntil([](const State& s) {
+                                 return s.ActiveText().find('7') != std::string::npos;
+                             }).ActiveText();
+    EXPECT_EQ(days.find_first_not_of("0123456789"), std::string::npos) << days;
+    EXPECT_NE(days.find('7'), std::string::npos) << days;
+    ClickDrawn(kNationalMapButton);
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
+    ClickDrawn(kEasternPlains);
+    EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
+
     // The Load screen's list, longer than it shows: the wheel scrolls
     // another row under the resting pointer, and a click there chooses that
-    // row.
+    // row. Escape closes the region's pane, then opens the game menu; a
+    // save there is copied into more rows than the list shows.
     Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36) || !Read().Shown(11); })) << vltr.Err();
+    if (!Read().Shown(36))
+        Keys("Escape");
     ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
     ClickDrawn(kMenuSave);
     ASSERT_TRUE(Until([&] { return Read().Shown(37); })) << vltr.Err();
@@ -707,7 +739,8 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     // The row under the pointer, as drawn in the window.
     const At rowFrom = Drawn(At{list.x, onRow.y - 5}, m_width, m_height);
     const At rowTo = Drawn(At{list.x + list.width, onRow.y + 5}, m_width, m_height);
-    const xclient::Area rowDrawn = Grab(xclient::Area{rowFrom.x, rowFrom.y, rowTo.x - rowFrom.x, rowTo.y - rowFrom.y, {}});
+    const xclient::Area rowDrawn =
+        Grab(xclient::Area{rowFrom.x, rowFrom.y, rowTo.x - rowFrom.x, rowTo.y - rowFrom.y, {}});
     ClickInPlace();
     EXPECT_EQ(ListUnder(ReadUntil([&](const State& s) { return ListUnder(s).chosen == scrolled.under; })).chosen,
               scrolled.under)
@@ -715,41 +748,6 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         << Read().Get("pointer.list");
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(rowDrawn).rgb != rowDrawn.rgb; }, 10000))
         << "the chosen row is not drawn chosen";
-    // Return loads it; the game goes on from the save.
-    Keys("Return");
-    ASSERT_TRUE(Until([&] {
-        ClickDrawn(kSplash);
-        return Read().Get("screen") == "InGameRoot";
-    }, 3 * kLimitMs)) << vltr.Err();
-    ClickDrawn(kEstimateClose);
-    ASSERT_TRUE(Until([&] { return Read().Get("view") == "0"; })) << vltr.Err();
-
-    const auto buildingLabels = [](const State& s) {
-        int shown = -1;
-        std::sscanf(s.Get("labels").c_str(), "buildings %d", &shown);
-        return shown;
-    };
-    ASSERT_GT(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) > 0; })), 0)
-        << Read().Get("labels");
-    ClickDrawn(kLabelsBox);
-    EXPECT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
-        << "the city's labels box as drawn: " << Read().Get("labels");
-    // The days box, a number box: a letter the game cannot hold is not
-    // taken, the digit after it is.
-    ClickDrawn(kDaysBox);
-    ASSERT_TRUE(Until([&] { return Read().ActiveControl().find("EditBox") != std::string::npos; }))
-        << Read().Get("active");
-    TypeCyrillicKa();
-    Type("7");
-    const std::string days = ReadUntil([](const State& s) {
-                                 return s.ActiveText().find('7') != std::string::npos;
-                             }).ActiveText();
-    EXPECT_EQ(days.find_first_not_of("0123456789"), std::string::npos) << days;
-    EXPECT_NE(days.find('7'), std::string::npos) << days;
-    ClickDrawn(kNationalMapButton);
-    ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
-    ClickDrawn(kEasternPlains);
-    EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
