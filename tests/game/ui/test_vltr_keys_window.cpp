@@ -720,19 +720,14 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     const State onList =
         ReadUntil([](const State& s) { return s.ActiveControl().find("ListOfStrings") != std::string::npos; });
     ASSERT_NE(onList.ActiveControl().find("ListOfStrings"), std::string::npos) << onList.Get("active");
-    MoveOnto(At{onList.ActiveBox().x + onList.ActiveBox().width / 2, 300});
-    Keys("Home");
-    const State home = ReadUntil([](const State& s) { return ListUnder(s).chosen == 0; });
-    ASSERT_EQ(ListUnder(home).chosen, 0) << home.Get("pointer") << " " << home.Get("pointer.list");
-    const xclient::Area list = home.ActiveBox();
-    const At onRow{list.x + list.width / 2, list.y + 12};
+    const xclient::Area list = onList.ActiveBox();
+    const At onRow{list.x + list.width / 2, 300};
     MoveOnto(onRow);
-    const ListRows first = ListUnder(ReadUntil([&](const State& s) {
-        const At p = Pointer(s);
-        return std::abs(p.x - onRow.x) <= 1 && std::abs(p.y - onRow.y) <= 1;
-    }));
+    Keys("Home");
+    const ListRows first =
+        ListUnder(ReadUntil([](const State& s) { return ListUnder(s).chosen == 0 && ListUnder(s).under > 0; }));
     ASSERT_EQ(first.chosen, 0) << Read().Get("pointer") << " " << Read().Get("pointer.list");
-    ASSERT_GE(first.under, 0) << Read().Get("pointer");
+    ASSERT_GT(first.under, 0) << Read().Get("pointer");
     xclient::Shell(Env() + "xdotool click --window " + std::to_string(m_window) + " 5");
     const ListRows scrolled = ListUnder(ReadUntil([&](const State& s) { return ListUnder(s).under > first.under; }));
     ASSERT_GT(scrolled.under, first.under) << "the wheel did not scroll the list: " << Read().Get("pointer.list");
