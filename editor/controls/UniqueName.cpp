@@ -97,3 +97,25 @@ int ItemOfName(const CListBox& list, const std::string& name)
     }
     return -1;
 }
+
+void RenameListItem(CListBox& list, int at, const std::string& name)
+{
+    if (at < 0)
+        return;
+    const bool selected = list.GetCurSel() == at;
+    const DWORD_PTR data = list.GetItemData(at);
+    list.DeleteString(UINT(at));
+    const int put = list.InsertString(at, name.c_str());
+    list.SetItemData(put, data);
+    if (selected)
+        list.SetCurSel(put);
+}
+
+std::string CommitNameInList(bool& guard, const std::string& name, CListBox& list, CEdit& edit, const char* kind)
+{
+    const int self = ItemOfName(list, name);
+    const std::string kept = CommitUniqueName(guard, name, list, self, edit, kind);
+    if (kept != name)
+        RenameListItem(list, self, kept);
+    return kept;
+}

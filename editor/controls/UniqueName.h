@@ -32,3 +32,10 @@ void ShowCommittedName(bool& guard, const std::string& typed, const std::string&
 // The item of a page's record in the dialog's list: the selection when it
 // shows the name, else the first item that does; -1 when none.
 int ItemOfName(const CListBox& list, const std::string& name);
+
+// The list's item `at` shows `name`, its data and selection kept.
+void RenameListItem(CListBox& list, int at, const std::string& name);
+
+// A page's record named in the dialog's list, committed: made unique as
+// CommitUniqueName does, its list item renamed too. Returns the name kept.
+std::string CommitNameInList(bool& guard, const std::string& name, CListBox& list, CEdit& edit, const char* kind);

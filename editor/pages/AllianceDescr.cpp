@@ -231,22 +231,9 @@ void CAllianceDescr::OnNameChange()
     const std::string name = WithoutLeadingBlanks(m_name);
     CListBox* list = m_pHost ? m_pHost->NameList() : nullptr;
     if (list)
-        RenameInList(*list, list->GetCurSel(), name);
+        RenameListItem(*list, list->GetCurSel(), name);
     m_pAlliance->Name = name;
     NoteChange();
-}
-
-void CAllianceDescr::RenameInList(CListBox& list, int at, const std::string& name)
-{
-    if (at < 0)
-        return;
-    const bool selected = list.GetCurSel() == at;
-    const DWORD_PTR data = list.GetItemData(at);
-    list.DeleteString(UINT(at));
-    const int put = list.InsertString(at, name.c_str());
-    list.SetItemData(put, data);
-    if (selected)
-        list.SetCurSel(put);
 }
 
 void CAllianceDescr::CommitName()
@@ -256,12 +243,9 @@ void CAllianceDescr::CommitName()
     CListBox* list = m_pHost->NameList();
     if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pAlliance->Name).empty())
         return;
-    const std::string typed = m_pAlliance->Name;
-    const int self = ItemOfName(*list, typed);
-    const std::string kept = CommitUniqueName(m_nameGuard, typed, *list, self, m_name, "alliance");
-    if (kept == typed)
+    const std::string kept = CommitNameInList(m_nameGuard, m_pAlliance->Name, *list, m_name, "alliance");
+    if (kept == m_pAlliance->Name)
         return;
-    RenameInList(*list, self, kept);
     m_pAlliance->Name = kept;
     NoteChange();
 }

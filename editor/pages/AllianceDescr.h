@@ -57,8 +57,6 @@ public:
     int ChosenIcon() const { return m_chosen; }
 
     bool m_nameGuard = false;
-    // The list's item `at` shows `name`, its data and selection kept.
-    static void RenameInList(CListBox& list, int at, const std::string& name);
     CEdit m_threshold;
     CStatic m_postureLabel, m_pointsLabel, m_focusLabel, m_thresholdLabel;
     CStatic m_picture;

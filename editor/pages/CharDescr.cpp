@@ -322,22 +322,9 @@ void CCharDescr::OnNameChange()
     const std::string name = WithoutLeadingBlanks(m_name);
     CListBox* list = m_pHost ? m_pHost->NameList() : nullptr;
     if (list)
-        RenameInList(*list, list->GetCurSel(), name);
+        RenameListItem(*list, list->GetCurSel(), name);
     m_pCharacter->Name = name;
     NoteChange();
-}
-
-void CCharDescr::RenameInList(CListBox& list, int at, const std::string& name)
-{
-    if (at < 0)
-        return;
-    const bool selected = list.GetCurSel() == at;
-    const DWORD_PTR data = list.GetItemData(at);
-    list.DeleteString(UINT(at));
-    const int put = list.InsertString(at, name.c_str());
-    list.SetItemData(put, data);
-    if (selected)
-        list.SetCurSel(put);
 }
 
 void CCharDescr::CommitName()
@@ -347,12 +334,9 @@ void CCharDescr::CommitName()
     CListBox* list = m_pHost->NameList();
     if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pCharacter->Name).empty())
         return;
-    const std::string typed = m_pCharacter->Name;
-    const int self = ItemOfName(*list, typed);
-    const std::string kept = CommitUniqueName(m_nameGuard, typed, *list, self, m_name, "character");
-    if (kept == typed)
+    const std::string kept = CommitNameInList(m_nameGuard, m_pCharacter->Name, *list, m_name, "character");
+    if (kept == m_pCharacter->Name)
         return;
-    RenameInList(*list, self, kept);
     m_pCharacter->Name = kept;
     NoteChange();
 }

@@ -62,8 +62,6 @@ public:
     int SelectedPortrait() const { return m_selectedPortrait; }
 
     bool m_nameGuard = false;
-    // The list's item `at` shows `name`, its data and selection kept.
-    static void RenameInList(CListBox& list, int at, const std::string& name);
     CComboBox m_filter;
     CStatic m_selectionPicture;
     CButton m_lock;

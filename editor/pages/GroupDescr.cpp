@@ -351,22 +351,9 @@ void CGroupDescr::OnNameChange()
     const std::string name = WithoutLeadingBlanks(m_name);
     CListBox* list = m_pHost ? m_pHost->NameList() : nullptr;
     if (list)
-        RenameInList(*list, list->GetCurSel(), name);
+        RenameListItem(*list, list->GetCurSel(), name);
     m_pGroup->Name = name;
     NoteChange();
-}
-
-void CGroupDescr::RenameInList(CListBox& list, int at, const std::string& name)
-{
-    if (at < 0)
-        return;
-    const bool selected = list.GetCurSel() == at;
-    const DWORD_PTR data = list.GetItemData(at);
-    list.DeleteString(UINT(at));
-    const int put = list.InsertString(at, name.c_str());
-    list.SetItemData(put, data);
-    if (selected)
-        list.SetCurSel(put);
 }
 
 void CGroupDescr::CommitName()
@@ -376,12 +363,9 @@ void CGroupDescr::CommitName()
     CListBox* list = m_pHost->NameList();
     if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pGroup->Name).empty())
         return;
-    const std::string typed = m_pGroup->Name;
-    const int self = ItemOfName(*list, typed);
-    const std::string kept = CommitUniqueName(m_nameGuard, typed, *list, self, m_name, "group");
-    if (kept == typed)
+    const std::string kept = CommitNameInList(m_nameGuard, m_pGroup->Name, *list, m_name, "group");
+    if (kept == m_pGroup->Name)
         return;
-    RenameInList(*list, self, kept);
     m_pGroup->Name = kept;
     NoteChange();
 }

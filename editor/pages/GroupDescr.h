@@ -62,8 +62,6 @@ public:
     const std::vector<int>& IconCategories() const { return m_iconCategories; }
 
     bool m_nameGuard = false;
-    // The list's item `at` shows `name`, its data and selection kept.
-    static void RenameInList(CListBox& list, int at, const std::string& name);
     CComboBox m_category;
     CStatic m_categoryPicture;
     CEdit m_name, m_shortName, m_acronym;

@@ -30,6 +30,8 @@
 #include "TooltipLayer.h"
 #include "gbuiLib.h"
 #include "gbuiSimpleEditBox.h"
+#include "gbuiSimpleListOfStrings.h"
+#include "gbuiTreeItem.h"
 #include "gbuiString2D.h"
 #include "platform/d3d9/WindowFrames.h"
 
@@ -166,6 +168,29 @@ std::string GameApp::DescribeState() const
         for (gbuiBasicControl* c = lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y); c; c = c->GetParent())
             out << " " << ClassName(*c) << ":" << c->m_id;
         out << "\n";
+        // What a click there would change: the tree item under the pointer
+        // (open, closed or without children; chosen or not), a list's row
+        // under the pointer and its chosen row.
+        for (gbuiBasicControl* c = lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y); c; c = c->GetParent()) {
+            if (const auto* item = dynamic_cast<const gbuiTreeItem*>(c)) {
+                out << "pointer.item=\"" << OneLine(item->GetText() ? item->GetText() : "") << "\" "
+                    << (!item->HasChildren() ? "leaf" : item->IsCollapsed() ? "closed" : "open")
+                    << ((item->m_state & GBUI_STATE_SELECTED) ? " chosen" : "");
+                // Its text's left edge (the open box is drawn before it) and
+                // its row's top and bottom.
+                float x = 0.0f, y = 0.0f, z = 0.0f;
+                item->GetScreenPosition(x, y, z);
+                out << " at " << int(x) << " " << int(y + item->m_hotspot.top) << " " << int(y + item->m_hotspot.bottom)
+                    << "\n";
+                break;
+            }
+            if (auto* list = dynamic_cast<gbuiSimpleListOfStrings*>(c)) {
+                out << "pointer.list=" << list->m_id << " under " << list->GetIndexAt(lib->m_cursor.x, lib->m_cursor.y)
+                    << " chosen " << list->GetSelectedIndex() << " \""
+                    << OneLine(list->GetSelectedIndex() >= 0 ? list->GetSelectedString() : "") << "\"\n";
+                break;
+            }
+        }
         // The shown top-level controls, frontmost first; a pop-up's backdrop
         // is named with the control it holds.
         out << "roots=";

@@ -16,15 +16,21 @@ struct EDITBALLOONTIP {
     int ttiIcon = 0;
 };
 
+// Shows a note beside a box (an edit or a date box) that leaves it the keys.
+inline BOOL ShowBoxNote(CWnd& box, const char* title, const char* text, int icon)
+{
+    EDITBALLOONTIP tip;
+    tip.pszTitle = title;
+    tip.pszText = text;
+    tip.ttiIcon = icon;
+    return BOOL(box.SendMessage(EM_SHOWBALLOONTIP, 0, LPARAM(&tip)));
+}
+
 class CEdit : public CWnd {
 public:
     BOOL ShowBalloonTip(const char* title, const char* text, int icon = 0)
     {
-        EDITBALLOONTIP tip;
-        tip.pszTitle = title;
-        tip.pszText = text;
-        tip.ttiIcon = icon;
-        return BOOL(SendMessage(EM_SHOWBALLOONTIP, 0, LPARAM(&tip)));
+        return ShowBoxNote(*this, title, text, icon);
     }
     BOOL HideBalloonTip() { return BOOL(SendMessage(EM_HIDEBALLOONTIP)); }
     void SetLimitText(UINT limit) { SendMessage(EM_LIMITTEXT, limit); }
@@ -151,11 +157,7 @@ public:
     // A note beside the box that leaves the keys to it, as an edit box's.
     BOOL ShowBalloonTip(const char* title, const char* text, int icon = 0)
     {
-        EDITBALLOONTIP tip;
-        tip.pszTitle = title;
-        tip.pszText = text;
-        tip.ttiIcon = icon;
-        return BOOL(SendMessage(EM_SHOWBALLOONTIP, 0, LPARAM(&tip)));
+        return ShowBoxNote(*this, title, text, icon);
     }
     // GDT_VALID, GDT_NONE, or GDT_ERROR without a record.
     DWORD GetTime(SYSTEMTIME* out) const

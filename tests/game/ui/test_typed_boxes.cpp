@@ -37,6 +37,7 @@
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiSimpleEditBox.h"
 #include "platform/win32/Keyboard.h"
+#include "platform/win32/WindowImpl.h"
 
 namespace typed_boxes {
 
@@ -457,6 +458,42 @@ TEST(TypedBoxes, TheSavePopupKeepsTheKeysInItsControls)
     // Tab into the box chooses its text: what is typed takes its place.
     game.Type("later");
     EXPECT_EQ(TextOf(name), "later");
+}
+
+// A character no save name holds, typed into the Save pop-up's name box:
+// the box keeps what it had, the letters after it are taken, and the title
+// tells the player which characters a name takes. The window gives a letter
+// its code page lacks as 0x81, a byte no letter of the code page has.
+TEST(TypedBoxes, TheSaveBoxTakesNoCharacterItsNamesCannotHold)
+{
+    HeadlessGame game(SizedOptions(800, 600));
+    ASSERT_TRUE(StartGame(game));
+    Host().ShowPane(true, LayoutPopupSaveGame::kPaneNumber);
+    game.Frames(3);
+    GamePane* popup = Host().GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber);
+    ASSERT_NE(popup, nullptr);
+    gbuiBasicControl* name = popup->GetLayout().GetControlById(LayoutPopupSaveGame::kNameId);
+    gbuiBasicControl* title = popup->GetLayout().GetControlById(LayoutPopupSaveGame::kTitleId);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(title, nullptr);
+    const struct {
+        const char* what;
+        std::string typed;
+    } cases[] = {
+        {"a letter outside the code page", std::string(1, platform::win32::kTypedNotInCodePage)},
+        {"an accented letter", "\xE9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        name->SetText("");
+        ClickMiddle(game, name, InteractionWalk::Press::OneFrame);
+        ASSERT_EQ(gbuiBasicControl::GetRoles().active, name) << Named(gbuiBasicControl::GetRoles().active);
+        const std::string before = TextOf(title);
+        game.Type("ab" + c.typed + "c");
+        game.Frames(2);
+        EXPECT_EQ(TextOf(name), "abc");
+        EXPECT_EQ(TextOf(title), LayoutPopupSaveGame::kLettersOnly) << "the title was " << before;
+    }
 }
 
 // The Load Saved Game screen: Tab goes round the saves list and its buttons.

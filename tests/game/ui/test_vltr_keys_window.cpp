@@ -314,6 +314,43 @@ protected:
         const size_t colon = first.rfind(':');
         return colon == std::string::npos ? std::string() : first.substr(colon + 1);
     }
+    // The tree item under the pointer as the state names it: its text, its
+    // state ("open", "closed" or "leaf") and its row.
+    struct TreeRow {
+        std::string text, state;
+        int left = -1, top = -1, bottom = -1;
+    };
+    static TreeRow ItemUnder(const State& s)
+    {
+        TreeRow row;
+        const std::string line = s.Get("pointer.item");
+        const size_t close = line.rfind('"');
+        if (line.empty() || close == 0 || close == std::string::npos)
+            return row;
+        row.text = line.substr(1, close - 1);
+        std::istringstream words(line.substr(close + 1));
+        for (std::string word; words >> word;) {
+            if (word == "at")
+                words >> row.left >> row.top >> row.bottom;
+            else if (word != "chosen")
+                row.state = word;
+        }
+        return row;
+    }
+    // The list under the pointer as the state names it: the row under the
+    // pointer and the chosen row (-1 for none; -2 with no list there).
+    struct ListRows {
+        int under = -2, chosen = -2;
+    };
+    static ListRows ListUnder(const State& s)
+    {
+        ListRows rows;
+        std::istringstream words(s.Get("pointer.list"));
+        std::string id, under, chosen;
+        if (words >> id >> under >> rows.under >> chosen >> rows.chosen)
+            return rows;
+        return ListRows{};
+    }
     // The pointer moved onto the point is read there, within the pixel a
     // stretch rounds to.
     void PointerReadAt(At at)
@@ -557,8 +594,11 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     }
 
     // A game in a window larger than its picture: the estimate's close
-    // button, the city's labels box, the days box, the bar's national map
-    // button and a region, each clicked where it is drawn.
+    // button, a group's box in Choose a Tactic (clicked again where the
+    // first click changed what lies under the pointer), the city's labels
+    // box, the days box, the bar's national map button, a region and a row
+    // of the Load screen's list the wheel scrolled under the pointer, each
+    // clicked where it is drawn.
     ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
     ClickDrawn(kNewCampaign);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
@@ -569,6 +609,62 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     }, 3 * kLimitMs)) << vltr.Err();
     ClickDrawn(kEstimateClose);
     ASSERT_TRUE(Until([&] { return Read().Get("view") == "0"; })) << vltr.Err();
+
+    // Choose a Tactic: a closed group's box clicked, then clicked again
+    // without moving: the first click opens the group, drawing its items
+    // below it and the box open under the pointer, which the second click
+    // closes again.
+    ClickDrawn(kStripTactic);
+    ASSERT_TRUE(Until([&] { return Read().Shown(17); })) << vltr.Err();
+    // The tree's column, from the item that has the keys once Tab gives
+    // them to the tree.
+    State keyed = Read();
+    for (int tabs = 0; tabs < 12 && keyed.ActiveControl().find("TreeItem") == std::string::npos; ++tabs) {
+        const std::string from = keyed.ActiveControl();
+        Keys("Tab");
+        keyed = ReadUntil([&](const State& s) { return s.ActiveControl() != from; });
+    }
+    ASSERT_NE(keyed.ActiveControl().find("TreeItem"), std::string::npos) << keyed.Get("active");
+    const xclient::Area keyBox = keyed.ActiveBox();
+    // A closed group in that column, looked for row by row.
+    TreeRow group;
+    for (int y = std::max(keyBox.y - 160, 0); y < std::min(keyBox.y + 200, 600) && group.state != "closed"; y += 4) {
+        const At at{keyBox.x + keyBox.width / 2, y};
+        MoveOnto(at);
+        group = ItemUnder(ReadUntil([&](const State& s) {
+            const At p = Pointer(s);
+            return std::abs(p.x - at.x) <= 1 && std::abs(p.y - at.y) <= 1;
+        }));
+    }
+    ASSERT_EQ(group.state, "closed") << "no closed group in the tree's column at x " << keyBox.x;
+    const At groupBox{group.left - 6, (group.top + group.bottom) / 2};
+    MoveOnto(groupBox);
+    ASSERT_EQ(ItemUnder(ReadUntil([&](const State& s) { return ItemUnder(s).text == group.text; })).text, group.text)
+        << Read().Get("pointer");
+    // The rows below the group, as drawn in the window.
+    const At belowFrom = Drawn(At{group.left, group.bottom + 1}, m_width, m_height);
+    const At belowTo = Drawn(At{group.left + 120, group.bottom + 41}, m_width, m_height);
+    const xclient::Area below = Grab(xclient::Area{belowFrom.x, belowFrom.y, belowTo.x - belowFrom.x,
+                                                   belowTo.y - belowFrom.y, {}});
+    ClickInPlace();
+    const auto stateUnder = [&](const std::string& wanted) {
+        return ItemUnder(ReadUntil([&](const State& s) {
+                   return ItemUnder(s).text == group.text && ItemUnder(s).state == wanted;
+               })).state;
+    };
+    ASSERT_EQ(stateUnder("open"), "open") << "the group's box did not open it: " << Read().Get("pointer.item");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(below).rgb != below.rgb; }, 10000))
+        << "the opened group's items are not drawn below it";
+    const xclient::Area opened = Grab(below);
+    ClickInPlace();
+    EXPECT_EQ(stateUnder("closed"), "closed")
+        << "a second click without moving did not close the group: " << Read().Get("pointer.item");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(below).rgb != opened.rgb; }, 10000))
+        << "the closed group's items are still drawn below it";
+    ClickDrawn(kSelectorCancel);
+    ASSERT_TRUE(Until([&] { return !Read().Shown(17); })) << vltr.Err();
+
+
     const auto buildingLabels = [](const State& s) {
         int shown = -1;
         std::sscanf(s.Get("labels").c_str(), "buildings %d", &shown);
@@ -595,6 +691,58 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
     ClickDrawn(kEasternPlains);
     EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
+
+    // The Load screen's list, longer than it shows: the wheel scrolls
+    // another row under the resting pointer, and a click there chooses that
+    // row. Escape closes the region's pane, then opens the game menu; a
+    // save there is copied into more rows than the list shows.
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36) || !Read().Shown(11); })) << vltr.Err();
+    if (!Read().Shown(36))
+        Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    ClickDrawn(kMenuSave);
+    ASSERT_TRUE(Until([&] { return Read().Shown(37); })) << vltr.Err();
+    Type("Row");
+    ClickDrawn(kSaveButton);
+    const std::filesystem::path row = m_work.Path() / "Saves" / "Row.sav";
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(row) && !Read().Shown(37); })) << vltr.Err();
+    for (int copy = 1; copy <= 30; ++copy)
+        std::filesystem::copy_file(row, m_work.Path() / "Saves" / ("Row " + std::to_string(copy) + ".sav"));
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    ClickDrawn(kMenuLoad);
+    ClickDrawn(kLoadYes);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "LoadSavedGamePane"; })) << vltr.Err();
+    // The first Tab gives the list the keys; Home chooses its first row and
+    // shows the list from its top.
+    Keys("Tab");
+    const State onList =
+        ReadUntil([](const State& s) { return s.ActiveControl().find("ListOfStrings") != std::string::npos; });
+    ASSERT_NE(onList.ActiveControl().find("ListOfStrings"), std::string::npos) << onList.Get("active");
+    const xclient::Area list = onList.ActiveBox();
+    const At onRow{list.x + list.width / 2, 300};
+    MoveOnto(onRow);
+    Keys("Home");
+    const ListRows first =
+        ListUnder(ReadUntil([](const State& s) { return ListUnder(s).chosen == 0 && ListUnder(s).under > 0; }));
+    ASSERT_EQ(first.chosen, 0) << Read().Get("pointer") << " " << Read().Get("pointer.list");
+    ASSERT_GT(first.under, 0) << Read().Get("pointer");
+    xclient::Shell(Env() + "xdotool click --window " + std::to_string(m_window) + " 5");
+    const ListRows scrolled = ListUnder(ReadUntil([&](const State& s) { return ListUnder(s).under > first.under; }));
+    ASSERT_GT(scrolled.under, first.under) << "the wheel did not scroll the list: " << Read().Get("pointer.list");
+    // The row under the pointer, as drawn in the window.
+    const At rowFrom = Drawn(At{list.x, onRow.y - 5}, m_width, m_height);
+    const At rowTo = Drawn(At{list.x + list.width, onRow.y + 5}, m_width, m_height);
+    const xclient::Area rowDrawn =
+        Grab(xclient::Area{rowFrom.x, rowFrom.y, rowTo.x - rowFrom.x, rowTo.y - rowFrom.y, {}});
+    ClickInPlace();
+    EXPECT_EQ(ListUnder(ReadUntil([&](const State& s) { return ListUnder(s).chosen == scrolled.under; })).chosen,
+              scrolled.under)
+        << "a click without moving did not choose the row the wheel put under the pointer: "
+        << Read().Get("pointer.list");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(rowDrawn).rgb != rowDrawn.rgb; }, 10000))
+        << "the chosen row is not drawn chosen";
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
