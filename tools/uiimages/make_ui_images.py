@@ -43,6 +43,10 @@ TGA files, rows top first.
                           16-pixel cells from empty to full, in the level
                           bands' colours (red, orange, yellow, light green,
                           green)
+  TacticMarkers.tga       16 x 132: the tactic's marker in the tactic strip
+                          and the tactic selector, 16 x 16 each: an
+                          illegal tactic (a red ring barred) at y 0, a mass
+                          action (three heads of a crowd) at y 115
   SE_LevelCells.tga       256 x 96: the strategic estimate's level cells,
                           14 x 14 at x 153 and y 10, 25, 42, 58 and 75 (0,
                           1 to 3, 4 to 6, 7 to 9 and 10), red to green
@@ -440,6 +444,24 @@ def page_frame(x, y):
     return 0, 0, 0, 0
 
 
+def tactic_markers(x, y):
+    if y < 16:
+        # A red ring with a bar across it.
+        d = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+        if 5.0 <= d <= 7.5 or d < 5.0 and abs((x - 7.5) + (y - 7.5)) <= 1.5:
+            return 210, 50, 45, 255
+        return 0, 0, 0, 0
+    if 115 <= y < 131:
+        # Three heads over their shoulders, the middle one in front.
+        cy = y - 115
+        for hx, hy, colour in ((4, 5, (200, 190, 160)), (11, 5, (200, 190, 160)), (7.5, 4, (240, 225, 190))):
+            if (x - hx) ** 2 + (cy - hy) ** 2 <= 5.0:
+                return colour + (255,)
+        if 9 <= cy <= 14 and 1 <= x <= 14:
+            return 230, 200, 110, 255
+    return 0, 0, 0, 0
+
+
 def pillar_marker(x, y):
     # Capital, shaft and base of a column.
     if 3 <= y <= 5 and 4 <= x <= 19 or 18 <= y <= 20 and 4 <= x <= 19 or 6 <= y <= 17 and 8 <= x <= 15:
@@ -759,6 +781,7 @@ PICTURES = {
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "TreeButtons.tga": (64, 16, tree_buttons),
     "InfoMeter.tga": (16, 80, info_meter),
+    "TacticMarkers.tga": (16, 132, tactic_markers),
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),
     "SE_PillarMarker.tga": (24, 24, pillar_marker),

@@ -194,6 +194,7 @@ TEST(DisabledLook, TheTacticSelectorDrawsWhatItDisables)
     OpenSelectorWithAnActor(game);
     ASSERT_TRUE(Host().IsPaneShown(TacticSelectorLayout::kPaneNumber));
     ASSERT_NE(GameData::GetCurrent()->TacticUnderConstruction.selectedCharacter, nullptr);
+    { game.Frames(2); game.Shot("/work/wt/h162e/build/tmp/sel.png"); }
 
     // Every kind closed but Attack and Deny, opened by their buttons.
     for (gbuiTreeItem* kind : ItemsOnShow())
@@ -244,6 +245,22 @@ TEST(DisabledLook, TheTacticSelectorDrawsWhatItDisables)
         }
     }
     ASSERT_NE(fixed, nullptr);
+    // A mass action's marker at the selector's top right is a picture of a
+    // crowd, not a bare square.
+    ASSERT_TRUE(Selector().prototype && Selector().prototype->IsMassAction());
+    {
+        const gbuiBasicControl* marker = PaneControl(TacticSelectorLayout::kPaneNumber, TacticSelectorLayout::kMarkerId);
+        ASSERT_NE(marker, nullptr);
+        const Box at = BoxOf(*marker);
+        const platform::d3d9::RgbaImage image = ui_test::Shot(game);
+        int drawn = 0;
+        for (int y = at.top; y < at.bottom; ++y)
+            for (int x = at.left; x < at.right; ++x) {
+                const size_t p = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                drawn += image.pixels[p] > 150 && image.pixels[p + 1] > 120;
+            }
+        EXPECT_GT(drawn, 40) << at.left << "," << at.top << " " << at.right << "," << at.bottom;
+    }
     SCOPED_TRACE(fixed->DisplayName);
     const struct {
         bool adjustable;

@@ -202,6 +202,26 @@ int IntoGameLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, u
     return light;
 }
 
+// Near-black pixels (the focus frame's dots) in the box.
+int IntoGameBlackPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
+                        uint32_t bottom)
+{
+    int black = 0;
+    for (uint32_t y = top; y < bottom; ++y) {
+        for (uint32_t x = left; x < right; ++x) {
+            const size_t at = (size_t(y) * image.width + x) * 4;
+            black += image.pixels[at] < 12 && image.pixels[at + 1] < 12 && image.pixels[at + 2] < 12;
+        }
+    }
+    return black;
+}
+
+bool IntoGameActiveIs(int32_t id)
+{
+    const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
+    return active && active->GetId() == id;
+}
+
 }  // namespace
 
 // The scenario selector and the first in-game frame, drawn through OpenGL off
@@ -251,6 +271,19 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     // nothing reaches the panel's right edge.
     EXPECT_GT(IntoGameLightPixels(image, 344, 390, 766, 410), 100);
     EXPECT_EQ(IntoGameLightPixels(image, 750, 236, 766, 466), 0);
+    // Tabbed to, the slider shows the focus frame around its whole track:
+    // dots along its top and bottom edges out to the right end, none left
+    // as a box at the track's left end alone.
+    for (int tabs = 0; tabs < 8 && !IntoGameActiveIs(ScenarioSelectorPane::kSliderId); ++tabs) {
+        game.Key(0x09);
+        game.Frames(1);
+    }
+    ASSERT_TRUE(IntoGameActiveIs(ScenarioSelectorPane::kSliderId));
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_GT(IntoGameBlackPixels(image, 600, 483, 766, 487), 20);
+    EXPECT_GT(IntoGameBlackPixels(image, 600, 506, 766, 510), 20);
 
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(

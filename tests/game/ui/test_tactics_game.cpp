@@ -1910,6 +1910,13 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
             coordinator += ui_test::PixelNear(image, x, y, 222, 217, 200, 40) ? 1 : 0;
     EXPECT_GT(coordinator, 30);
     EXPECT_TRUE(ui_test::PixelNear(image, 777, 355, 160, 135, 98));
+    // The portraits' panel takes no keys: no focus mark on its blank face
+    // before the first portrait.
+    int marks = 0;
+    for (int y = 48; y < 76; ++y)
+        for (int x = 16; x < 44; ++x)
+            marks += ui_test::PixelNear(image, x, y, 0, 0, 0, 60) ? 1 : 0;
+    EXPECT_EQ(marks, 0);
     EXPECT_TRUE(Disabled(*queue, TacticsQueue::kDiscontinueId));
     // Ongoing, on, looks pressed (lit); Completed, off, does not.
     EXPECT_TRUE(ui_test::PixelNear(image, 792, 300, 199, 140, 46));
