@@ -721,8 +721,17 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     // The row under the pointer, as drawn in the window.
     const At childFrom = Drawn(At{child.left, child.top}, m_width, m_height);
     const At childTo = Drawn(At{child.left + 80, child.bottom}, m_width, m_height);
-    const xclient::Area childRow =
+    // Grabbed once the opened group is drawn whole (two grabs alike).
+    xclient::Area childRow =
         Grab(xclient::Area{childFrom.x, childFrom.y, childTo.x - childFrom.x, childTo.y - childFrom.y, {}});
+    xclient::WaitFor(
+        [&] {
+            const xclient::Area again = Grab(childRow);
+            const bool steady = again.rgb == childRow.rgb;
+            childRow = again;
+            return steady;
+        },
+        10000);
     ClickInPlace();
     const TreeRow clicked =
         ItemUnder(ReadUntil([&](const State& s) { return ItemUnder(s).text == child.text && ItemUnder(s).chosen; }));
