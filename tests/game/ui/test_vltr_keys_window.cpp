@@ -45,7 +45,8 @@ constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOpt
 constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
 constexpr At kWeaknesses{580, 270};
 constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoadYes{328, 108}, kSaveButton{475, 330};
-constexpr At kStripTactic{353, 518}, kStripTarget{477, 512}, kSelectorCancel{543, 502}, kMessages{772, 574}, kMessagesClose{728, 40};
+constexpr At kStripTactic{353, 518}, kStripTarget{477, 512}, kSelectorCancel{543, 502};
+constexpr At kMessages{772, 574}, kMessagesClose{728, 40};
 
 constexpr int kLimitMs = 60000;
 
