@@ -45,7 +45,8 @@ constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOpt
 constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
 constexpr At kWeaknesses{580, 270};
 constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoadYes{328, 108}, kSaveButton{475, 330};
-constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502}, kMessages{772, 574}, kMessagesClose{728, 40};
+constexpr At kStripTactic{353, 518}, kStripTarget{477, 512}, kSelectorCancel{543, 502};
+constexpr At kMessages{772, 574}, kMessagesClose{728, 40};
 
 constexpr int kLimitMs = 60000;
 
@@ -318,6 +319,7 @@ protected:
     // state ("open", "closed" or "leaf") and its row.
     struct TreeRow {
         std::string text, state;
+        bool chosen = false;
         int left = -1, top = -1, bottom = -1;
     };
     static TreeRow ItemUnder(const State& s)
@@ -332,7 +334,9 @@ protected:
         for (std::string word; words >> word;) {
             if (word == "at")
                 words >> row.left >> row.top >> row.bottom;
-            else if (word != "chosen")
+            else if (word == "chosen")
+                row.chosen = true;
+            else
                 row.state = word;
         }
         return row;
@@ -350,6 +354,25 @@ protected:
         if (words >> id >> under >> rows.under >> chosen >> rows.chosen)
             return rows;
         return ListRows{};
+    }
+    // Tab until the keys are on a control the condition takes (a screen's
+    // controls come round again well within the limit).
+    State TabUntil(const std::function<bool(const State&)>& wanted)
+    {
+        State keyed = Read();
+        for (int tabs = 0; tabs < 40 && !wanted(keyed); ++tabs) {
+            const std::string from = keyed.ActiveControl();
+            Keys("Tab");
+            keyed = ReadUntil([&](const State& s) { return s.ActiveControl() != from; });
+        }
+        return keyed;
+    }
+    // The box of the tree item the keys reach first in the pane in front.
+    xclient::Area TabToTree()
+    {
+        const State keyed =
+            TabUntil([](const State& s) { return s.ActiveControl().find("TreeItem") != std::string::npos; });
+        return keyed.ActiveControl().find("TreeItem") == std::string::npos ? xclient::Area{} : keyed.ActiveBox();
     }
     // The pointer moved onto the point is read there, within the pixel a
     // stretch rounds to.
@@ -663,6 +686,62 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         << "the closed group's items are still drawn below it";
     ClickDrawn(kSelectorCancel);
     ASSERT_TRUE(Until([&] { return !Read().Shown(17); })) << vltr.Err();
+
+    // Choose a Target: the pointer rests on the row below the Geographic
+    // group closed by keys, the keys open the group again, and its first item now
+    // lies under the pointer: a click there without moving chooses that
+    // item, not the one the pointer was moved onto.
+    ClickDrawn(kStripTarget);
+    ASSERT_TRUE(Until([&] { return Read().Shown(18); })) << Read().Get("pointer") << vltr.Err();
+    const xclient::Area targetItem = TabToTree();
+    ASSERT_GT(targetItem.width, 0) << Read().Get("active");
+    const At targetText{targetItem.x + targetItem.width / 2, targetItem.y + targetItem.height / 2};
+    MoveOnto(targetText);
+    ASSERT_EQ(ItemUnder(ReadUntil([&](const State& s) { return ItemUnder(s).text == "Geographic"; })).text,
+              "Geographic")
+        << Read().Get("pointer") << " " << Read().Get("pointer.item");
+    // The group opens open; Left, with the keys on it, closes it.
+    Keys("Left");
+    const TreeRow geographic = ItemUnder(ReadUntil([&](const State& s) {
+        return ItemUnder(s).text == "Geographic" && ItemUnder(s).state == "closed";
+    }));
+    ASSERT_EQ(geographic.state, "closed") << Read().Get("pointer.item");
+    const At nextRow{targetText.x, geographic.bottom + (geographic.bottom - geographic.top) / 2};
+    MoveOnto(nextRow);
+    const TreeRow resting = ItemUnder(ReadUntil([&](const State& s) {
+        const At p = Pointer(s);
+        return std::abs(p.x - nextRow.x) <= 1 && std::abs(p.y - nextRow.y) <= 1 && !ItemUnder(s).text.empty();
+    }));
+    ASSERT_NE(resting.text, "") << Read().Get("pointer");
+    ASSERT_NE(resting.text, "Geographic") << Read().Get("pointer.item");
+    ASSERT_FALSE(resting.chosen) << Read().Get("pointer.item");
+    Keys("Right");
+    const TreeRow child = ItemUnder(ReadUntil([&](const State& s) { return ItemUnder(s).text != resting.text; }));
+    ASSERT_NE(child.text, resting.text) << "Right did not open Geographic: " << Read().Get("pointer.item");
+    ASSERT_FALSE(child.chosen) << Read().Get("pointer.item");
+    // The row under the pointer, as drawn in the window.
+    const At childFrom = Drawn(At{child.left, child.top}, m_width, m_height);
+    const At childTo = Drawn(At{child.left + 80, child.bottom}, m_width, m_height);
+    // Grabbed once the opened group is drawn whole (two grabs alike).
+    xclient::Area childRow =
+        Grab(xclient::Area{childFrom.x, childFrom.y, childTo.x - childFrom.x, childTo.y - childFrom.y, {}});
+    xclient::WaitFor(
+        [&] {
+            const xclient::Area again = Grab(childRow);
+            const bool steady = again.rgb == childRow.rgb;
+            childRow = again;
+            return steady;
+        },
+        10000);
+    ClickInPlace();
+    const TreeRow clicked =
+        ItemUnder(ReadUntil([&](const State& s) { return ItemUnder(s).text == child.text && ItemUnder(s).chosen; }));
+    EXPECT_TRUE(clicked.chosen) << "a click without moving did not choose " << child.text
+                                << ", which the opened group put under the pointer: " << Read().Get("pointer.item");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(childRow).rgb != childRow.rgb; }, 10000))
+        << "the chosen item is not drawn chosen";
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(18); })) << vltr.Err();
 
 
     const auto buildingLabels = [](const State& s) {
