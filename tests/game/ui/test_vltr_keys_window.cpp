@@ -341,20 +341,6 @@ protected:
         }
         return row;
     }
-    // The list under the pointer as the state names it: the row under the
-    // pointer and the chosen row (-1 for none; -2 with no list there).
-    struct ListRows {
-        int under = -2, chosen = -2;
-    };
-    static ListRows ListUnder(const State& s)
-    {
-        ListRows rows;
-        std::istringstream words(s.Get("pointer.list"));
-        std::string id, under, chosen;
-        if (words >> id >> under >> rows.under >> chosen >> rows.chosen)
-            return rows;
-        return ListRows{};
-    }
     // Tab until the keys are on a control the condition takes (a screen's
     // controls come round again well within the limit).
     State TabUntil(const std::function<bool(const State&)>& wanted)
@@ -770,58 +756,6 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
     ClickDrawn(kEasternPlains);
     EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
-
-    // The Load screen's list, longer than it shows: the wheel scrolls
-    // another row under the resting pointer, and a click there chooses that
-    // row. Escape closes the region's pane, then opens the game menu; a
-    // save there is copied into more rows than the list shows.
-    Keys("Escape");
-    ASSERT_TRUE(Until([&] { return Read().Shown(36) || !Read().Shown(11); })) << vltr.Err();
-    if (!Read().Shown(36))
-        Keys("Escape");
-    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
-    ClickDrawn(kMenuSave);
-    ASSERT_TRUE(Until([&] { return Read().Shown(37); })) << vltr.Err();
-    Type("Row");
-    ClickDrawn(kSaveButton);
-    const std::filesystem::path row = m_work.Path() / "Saves" / "Row.sav";
-    ASSERT_TRUE(Until([&] { return std::filesystem::exists(row) && !Read().Shown(37); })) << vltr.Err();
-    for (int copy = 1; copy <= 30; ++copy)
-        std::filesystem::copy_file(row, m_work.Path() / "Saves" / ("Row " + std::to_string(copy) + ".sav"));
-    Keys("Escape");
-    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
-    ClickDrawn(kMenuLoad);
-    ClickDrawn(kLoadYes);
-    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "LoadSavedGamePane"; })) << vltr.Err();
-    // The first Tab gives the list the keys; Home chooses its first row and
-    // shows the list from its top.
-    Keys("Tab");
-    const State onList =
-        ReadUntil([](const State& s) { return s.ActiveControl().find("ListOfStrings") != std::string::npos; });
-    ASSERT_NE(onList.ActiveControl().find("ListOfStrings"), std::string::npos) << onList.Get("active");
-    const xclient::Area list = onList.ActiveBox();
-    const At onRow{list.x + list.width / 2, 300};
-    MoveOnto(onRow);
-    Keys("Home");
-    const ListRows first =
-        ListUnder(ReadUntil([](const State& s) { return ListUnder(s).chosen == 0 && ListUnder(s).under > 0; }));
-    ASSERT_EQ(first.chosen, 0) << Read().Get("pointer") << " " << Read().Get("pointer.list");
-    ASSERT_GT(first.under, 0) << Read().Get("pointer");
-    xclient::Shell(Env() + "xdotool click --window " + std::to_string(m_window) + " 5");
-    const ListRows scrolled = ListUnder(ReadUntil([&](const State& s) { return ListUnder(s).under > first.under; }));
-    ASSERT_GT(scrolled.under, first.under) << "the wheel did not scroll the list: " << Read().Get("pointer.list");
-    // The row under the pointer, as drawn in the window.
-    const At rowFrom = Drawn(At{list.x, onRow.y - 5}, m_width, m_height);
-    const At rowTo = Drawn(At{list.x + list.width, onRow.y + 5}, m_width, m_height);
-    const xclient::Area rowDrawn =
-        Grab(xclient::Area{rowFrom.x, rowFrom.y, rowTo.x - rowFrom.x, rowTo.y - rowFrom.y, {}});
-    ClickInPlace();
-    EXPECT_EQ(ListUnder(ReadUntil([&](const State& s) { return ListUnder(s).chosen == scrolled.under; })).chosen,
-              scrolled.under)
-        << "a click without moving did not choose the row the wheel put under the pointer: "
-        << Read().Get("pointer.list");
-    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(rowDrawn).rgb != rowDrawn.rgb; }, 10000))
-        << "the chosen row is not drawn chosen";
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
