@@ -231,7 +231,7 @@ TEST_F(LayoutText, EventCodesReadUnderEitherName)
 }
 
 // The controls fixture built from its text and drawn after its input script:
-// a panel, buttons normal, hot and pressed, a static, a ticked check box and
+// a panel, buttons normal and pressed, a static, a ticked check box and
 // an edit box in which "hello" was typed and Shift+Home selected it.
 TEST(LayoutRender, ControlsFixtureMatchesItsGoldenImage)
 {
@@ -257,10 +257,13 @@ TEST(LayoutRender, ControlsFixtureMatchesItsGoldenImage)
     ASSERT_EQ(image.height, 160u);
     EXPECT_TRUE(fakes::MatchesGolden("uil/controls", image));
     using gbuitest::CountNear;
-    // Left of each gradient's dark end: normal blue, hot green, pressed red;
-    // the static blue, the ticked check box yellow, the panel grey between.
+    // Left of each gradient's dark end: normal blue; the middle button blue
+    // again, no longer hot once the pointer pressed the right one, pressed
+    // red; the static blue, the ticked check box yellow, the panel grey
+    // between.
     EXPECT_GT(CountNear(image, 24, 24, 40, 34, {46, 69, 206}), 100);
-    EXPECT_GT(CountNear(image, 114, 24, 130, 34, {46, 183, 69}), 100);
+    EXPECT_GT(CountNear(image, 114, 24, 130, 34, {46, 69, 206}), 100);
+    EXPECT_EQ(CountNear(image, 114, 24, 130, 34, {46, 183, 69}), 0);
     EXPECT_GT(CountNear(image, 204, 24, 220, 34, {206, 46, 46}), 100);
     EXPECT_GT(CountNear(image, 24, 84, 40, 92, {46, 69, 206}), 60);
     EXPECT_GT(CountNear(image, 164, 84, 180, 92, {206, 183, 23}), 80);
