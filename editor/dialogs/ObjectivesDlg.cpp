@@ -315,15 +315,7 @@ void CObjectivesDlg::ApplyDescription(VictoryCondition& entry, int item, const s
     const std::string old = entry.DescriptionText;
     entry.DescriptionText = text;
     m_editedTexts.insert(&entry.DescriptionText);
-    if (item >= 0) {
-        const bool selected = m_list.GetCurSel() == item;
-        const DWORD_PTR data = m_list.GetItemData(item);
-        m_list.DeleteString(UINT(item));
-        const int at = m_list.InsertString(item, text.c_str());
-        m_list.SetItemData(at, data);
-        if (selected)
-            m_list.SetCurSel(at);
-    }
+    RenameListItem(m_list, item, text);
     if (!entry.m_isObjective) {
         for (int row = 0; row < m_grid.GetRowCount(); ++row)
             if (m_grid.GetItemText(row, 0) == old) {
