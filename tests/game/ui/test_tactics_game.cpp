@@ -734,6 +734,56 @@ TEST_P(AssemblyStrip, TheTargetPictureFillsItsPlace)
     record.selectedTactic = mass->DisplayName;
     assembly.Refresh();
     EXPECT_FALSE(marker->m_state & GBUI_STATE_HIDDEN);
+    // As drawn: the marker's own sign on the strip's colour, not a square
+    // filled edge to edge. A crowd's heads for a mass action; a red barred
+    // ring for an illegal tactic.
+    if (width == 800) {
+        Tactic* illegal = nullptr;
+        for (Tactic* prototype : data->TacticPrototypes)
+            if (prototype && prototype->IsIllegal() && !prototype->IsMassAction() && !illegal)
+                illegal = prototype;
+        ASSERT_NE(illegal, nullptr);
+        for (Tactic* planned : {mass, illegal}) {
+            SCOPED_TRACE(planned->DisplayName);
+            record.selectedTacticFromMasterList = planned;
+            record.selectedTactic = planned->DisplayName;
+            assembly.Refresh();
+            ASSERT_FALSE(marker->m_state & GBUI_STATE_HIDDEN);
+            const platform::d3d9::RgbaImage image = ui_test::Shot(game);
+            const fakes::LayoutBox at = fakes::layoutcheck::SizeBoxOf(*marker);
+            // Red pixels and their bounds: a ring is hollow, the strip's
+            // colour showing inside it beside the bar.
+            int strip = 0, crowd = 0, ring = 0;
+            int left = 99999, top = 99999, right = -1, bottom = -1;
+            for (int y = static_cast<int>(at.top); y < static_cast<int>(at.bottom); ++y)
+                for (int x = static_cast<int>(at.left); x < static_cast<int>(at.right); ++x) {
+                    const size_t p = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+                    ASSERT_LT(p + 2, image.pixels.size());
+                    const int r = image.pixels[p], g = image.pixels[p + 1], b = image.pixels[p + 2];
+                    strip += std::abs(r - 31) <= 2 && std::abs(g - 41) <= 2 && std::abs(b - 61) <= 2;
+                    crowd += r > 150 && g > 120 && b > 60;
+                    if (r > 140 && g < 90 && b < 90) {
+                        ++ring;
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        right = std::max(right, x + 1);
+                        bottom = std::max(bottom, y + 1);
+                    }
+                }
+            const int area = static_cast<int>((at.right - at.left) * (at.bottom - at.top));
+            EXPECT_GT(strip, area / 2) << at.Text();
+            if (planned == mass) {
+                EXPECT_GT(crowd, 40) << at.Text();
+                EXPECT_EQ(ring, 0) << at.Text();
+            } else {
+                EXPECT_EQ(crowd, 0) << at.Text();
+                EXPECT_GE(right - left, 10) << at.Text();
+                EXPECT_GE(bottom - top, 10) << at.Text();
+                EXPECT_LT(ring * 10, (right - left) * (bottom - top) * 7) << ring << " red in " << left << "," << top
+                                                                         << " " << right << "," << bottom;
+            }
+        }
+    }
     record.Reset();
     assembly.Refresh();
     EXPECT_TRUE(marker->m_state & GBUI_STATE_HIDDEN);
