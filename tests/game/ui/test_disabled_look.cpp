@@ -194,7 +194,6 @@ TEST(DisabledLook, TheTacticSelectorDrawsWhatItDisables)
     OpenSelectorWithAnActor(game);
     ASSERT_TRUE(Host().IsPaneShown(TacticSelectorLayout::kPaneNumber));
     ASSERT_NE(GameData::GetCurrent()->TacticUnderConstruction.selectedCharacter, nullptr);
-    { game.Frames(2); game.Shot("/work/wt/h162e/build/tmp/sel.png"); }
 
     // Every kind closed but Attack and Deny, opened by their buttons.
     for (gbuiTreeItem* kind : ItemsOnShow())
