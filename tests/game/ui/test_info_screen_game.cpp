@@ -347,6 +347,122 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 736, 300, 77, 77, 77));     // the thumb filling its track
 }
 
+// The pane that opens by itself after an advance shows the close buttons of
+// the look of the message it opens: the X always, Close on a memo or an
+// advisor's note, not on a newspaper story, whose X alone closes it. A
+// click on another row brings Close with that row's look.
+TEST(InfoScreenGame, TheUrgentNewsOpensWithTheCloseButtonsOfItsLook)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    // Over the national map: the city's people would move behind the pane.
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    game.Frames(1);
+    auto control = [&](int32_t id) { return HostControl(UnifiedMessagePane::kPaneNumber, id); };
+    // A pixel at a share of a control's box.
+    auto at = [&](const platform::d3d9::RgbaImage& image, int32_t id, float sx, float sy, int r, int g, int b) {
+        gbuiBasicControl* c = control(id);
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        c->GetScreenPosition(x, y, z);
+        const ScreenRect& h = c->m_hotspot;
+        return ui_test::PixelNear(image, static_cast<int>(x + h.left + (h.right - h.left) * sx),
+                                  static_cast<int>(y + h.top + (h.bottom - h.top) * sy), r, g, b);
+    };
+    auto shown = [&](int32_t id) { return !control(id)->IsHiddenInTree(); };
+    // The close buttons as the shown message's look has them, in the state
+    // and in the picture: a button's face right of its label, or the
+    // pane's own colour where Close is not.
+    auto closesFit = [&](UnifiedMessagePane::Look look) {
+        const bool newspaper = look == UnifiedMessagePane::Look::Newspaper;
+        EXPECT_TRUE(shown(UnifiedMessagePane::kCloseId));
+        EXPECT_EQ(shown(UnifiedMessagePane::kMemoCloseId), !newspaper);
+        EXPECT_EQ(shown(UnifiedMessagePane::kMastheadId), newspaper);
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(ChartShot(game, &image));
+        EXPECT_TRUE(at(image, UnifiedMessagePane::kCloseId, 0.15f, 0.5f, 40, 79, 113));
+        if (newspaper) {
+            EXPECT_TRUE(at(image, UnifiedMessagePane::kMemoCloseId, 0.92f, 0.5f, 31, 41, 61));
+            EXPECT_TRUE(at(image, UnifiedMessagePane::kMastheadId, 0.02f, 0.25f, 30, 30, 34));
+        } else {
+            EXPECT_TRUE(at(image, UnifiedMessagePane::kMemoCloseId, 0.92f, 0.5f, 40, 79, 113));
+        }
+    };
+
+    // The first day's welcome, an advisor's note, opens by itself with
+    // both; Close closes it.
+    ASSERT_TRUE(AdvanceDays(game, 1));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    auto& pane = dynamic_cast<UnifiedMessagePane&>(*host->GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    ASSERT_GE(pane.selectedRow, 0);
+    {
+        SCOPED_TRACE("the welcome");
+        closesFit(UnifiedMessagePane::LookOf(*data->Messages->GetMessage(static_cast<size_t>(pane.selectedRow))));
+    }
+    ClickInside(game, control(UnifiedMessagePane::kMemoCloseId));
+    game.Frames(1);
+    ASSERT_FALSE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
+
+    // An arrest story, public and urgent, comes in while days advance: the
+    // advance stops at it and the pane opens by itself on the newest urgent
+    // news, which it marks read.
+    root->SetDaysToAdvance(10);
+    ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kAdvanceId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->IsAdvancing(); }));
+    ASSERT_FALSE(data->Characters.empty());
+    data->PostMessage("GOT ARRESTED NO TACTIC", 1, data->Characters.front());
+    const std::string story = data->Messages->GetMessage(0)->MessageStub;
+    ASSERT_TRUE(data->Messages->GetMessage(0)->Urgent);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 4000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    ASSERT_FALSE(data->Messages->UrgentMessageWaiting);
+    ASSERT_GE(pane.selectedRow, 0);
+    const GameMessage* opened = data->Messages->GetMessage(static_cast<size_t>(pane.selectedRow));
+    EXPECT_TRUE(opened->Urgent);
+    EXPECT_FALSE(opened->Unread);
+    for (int32_t newer = 0; newer < pane.selectedRow; ++newer) {
+        const GameMessage* message = data->Messages->GetMessage(static_cast<size_t>(newer));
+        EXPECT_FALSE(message->Urgent && message->Unread) << message->MessageStub;
+    }
+    {
+        SCOPED_TRACE(opened->MessageStub);
+        closesFit(UnifiedMessagePane::LookOf(*opened));
+    }
+
+    // The story's row, then a memo's or a note's, clicked.
+    size_t storyRow = pane.rows.size(), otherRow = pane.rows.size();
+    for (size_t row = 0; row < pane.rows.size(); ++row) {
+        const GameMessage* message = data->Messages->GetMessage(row);
+        if (message->MessageStub == story && storyRow == pane.rows.size())
+            storyRow = row;
+        if (UnifiedMessagePane::LookOf(*message) != UnifiedMessagePane::Look::Newspaper && otherRow == pane.rows.size())
+            otherRow = row;
+    }
+    ASSERT_LT(storyRow, pane.rows.size());
+    ASSERT_LT(otherRow, pane.rows.size());
+    ClickInside(game, pane.rows[storyRow]);
+    game.Frames(2);
+    ASSERT_EQ(pane.selectedRow, static_cast<int32_t>(storyRow));
+    {
+        SCOPED_TRACE("the arrest story clicked");
+        closesFit(UnifiedMessagePane::Look::Newspaper);
+    }
+    ClickInside(game, pane.rows[otherRow]);
+    game.Frames(2);
+    ASSERT_EQ(pane.selectedRow, static_cast<int32_t>(otherRow));
+    {
+        SCOPED_TRACE(data->Messages->GetMessage(otherRow)->MessageStub);
+        closesFit(UnifiedMessagePane::LookOf(*data->Messages->GetMessage(otherRow)));
+    }
+    ClickInside(game, control(UnifiedMessagePane::kMemoCloseId));
+    game.Frames(1);
+    EXPECT_FALSE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
+}
+
 // The pointer moved onto a legend entry, as a person moves it: only that
 // series' line stays drawn and the entry fills with its colour; moved off,
 // every line is back. Each entry in turn.
