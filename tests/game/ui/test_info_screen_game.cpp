@@ -62,6 +62,14 @@ void ClickInside(HeadlessGame& game, gbuiBasicControl* control, float sx = 0.5f,
                  static_cast<int32_t>(y + h.top + (h.bottom - h.top) * sy));
 }
 
+// The bottom of a control's hotspot on the screen, in pixels.
+float BoxBottom(const gbuiBasicControl& control)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    return y + control.m_hotspot.bottom;
+}
+
 gbuiBasicControl* HostControl(int32_t pane, int32_t id)
 {
     GamePane* p = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(pane);
@@ -411,9 +419,10 @@ TEST(InfoScreenGame, TheUrgentNewsOpensWithTheCloseButtonsOfItsLook)
     // An arrest story, public and urgent, comes in while days advance: the
     // advance stops at it and the pane opens by itself on the newest urgent
     // news, which it marks read.
-    root->SetDaysToAdvance(10);
+    const int32_t before = data->DayCount;
+    root->SetDaysToAdvance(3);
     ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kAdvanceId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->IsAdvancing(); }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->IsAdvancing() || data->DayCount > before; }));
     ASSERT_FALSE(data->Characters.empty());
     data->PostMessage("GOT ARRESTED NO TACTIC", 1, data->Characters.front());
     const std::string story = data->Messages->GetMessage(0)->MessageStub;
@@ -433,9 +442,11 @@ TEST(InfoScreenGame, TheUrgentNewsOpensWithTheCloseButtonsOfItsLook)
         closesFit(UnifiedMessagePane::LookOf(*opened));
     }
 
-    // The story's row, then a memo's or a note's, clicked.
+    // The story's row, then a memo's or a note's, clicked where the list
+    // shows them.
     size_t storyRow = pane.rows.size(), otherRow = pane.rows.size();
-    for (size_t row = 0; row < pane.rows.size(); ++row) {
+    const float listBottom = BoxBottom(*control(UnifiedMessagePane::kListId));
+    for (size_t row = 0; row < pane.rows.size() && BoxBottom(*pane.rows[row]) <= listBottom; ++row) {
         const GameMessage* message = data->Messages->GetMessage(row);
         if (message->MessageStub == story && storyRow == pane.rows.size())
             storyRow = row;
