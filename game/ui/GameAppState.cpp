@@ -103,6 +103,10 @@ std::string GameApp::DescribeState() const
                 out << " " << n;
         }
         out << "\n";
+        // The subject of the information pane last opened.
+        const std::vector<std::string>& history = host->GetHistory();
+        if (host->GetHistoryIndex() >= 0 && size_t(host->GetHistoryIndex()) < history.size())
+            out << "subject=" << OneLine(history[size_t(host->GetHistoryIndex())]) << "\n";
     }
     // The city view's labels: how many of each kind are shown; its overlay
     // and legend.
@@ -185,8 +189,9 @@ std::string GameApp::DescribeState() const
                 break;
             }
             if (auto* list = dynamic_cast<gbuiSimpleListOfStrings*>(c)) {
-                out << "pointer.list=" << list->m_id << " under " << list->GetIndexAt(lib->m_cursor.x, lib->m_cursor.y)
-                    << " chosen " << list->GetSelectedIndex() << " \""
+                const int32_t under = list->GetIndexAt(lib->m_cursor.x, lib->m_cursor.y);
+                out << "pointer.list=" << list->m_id << " under " << under << " \"" << OneLine(list->GetString(under))
+                    << "\" chosen " << list->GetSelectedIndex() << " \""
                     << OneLine(list->GetSelectedIndex() >= 0 ? list->GetSelectedString() : "") << "\"\n";
                 break;
             }

@@ -10,15 +10,16 @@
 // the game cannot hold typed into the save box is not taken. With the
 // window made larger or smaller than the game's picture, which stretches
 // to fill it, a click lands on what is drawn under the pointer, and a
-// click that changes what lies under the pointer leaves the next click,
-// without a move, to what is there now. The
-// program's state is read after each step (SIGUSR1 appends it to the dump
-// file).
+// click that changes what lies under the pointer (a tab, a tree's group,
+// a list's row) leaves the next click, without a move, to what is there
+// now. The program's state is read after each step (SIGUSR1 appends it to
+// the dump file).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,10 @@ constexpr At kGraphicsTab{164, 305};
 // In a game: the city's labels box, the bar's national map button, a
 // region of the national map and the days box.
 constexpr At kLabelsBox{36, 129}, kNationalMapButton{663, 541}, kEasternPlains{690, 370}, kDaysBox{669, 510};
+// The region pane's list: the middle of its column, and its top.
+constexpr At kRegionListTop{560, 80};
+// Two clicks on one spot within this time are one double click.
+constexpr int kDoubleClickMs = 500;
 // Each Options tab's own tab buttons.
 const std::vector<std::string> kAlertsTabButtons{"284", "300", "301"};
 
@@ -341,6 +346,40 @@ protected:
         }
         return row;
     }
+    // The list under the pointer as the state names it: its id, the row
+    // under the pointer (-1 for none; -2 with no list there) and that row's
+    // text.
+    struct ListRow {
+        std::string list;
+        int under = -2;
+        std::string text;
+    };
+    static ListRow ListUnder(const State& s)
+    {
+        ListRow row;
+        const std::string line = s.Get("pointer.list");
+        std::istringstream words(line);
+        std::string under;
+        const size_t open = line.find('"');
+        const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (!(words >> row.list >> under >> row.under) || close == std::string::npos)
+            return ListRow{};
+        row.text = line.substr(open + 1, close - open - 1);
+        return row;
+    }
+    // Reads until the condition holds of two reads in a row that agree on
+    // the named line: what it tells has settled.
+    State ReadSettled(const std::string& line, const std::function<bool(const State&)>& ready)
+    {
+        State last = Read();
+        Until([&] {
+            const State now = Read();
+            const bool settled = ready(last) && ready(now) && last.Get(line) == now.Get(line);
+            last = now;
+            return settled;
+        });
+        return last;
+    }
     // Tab until the keys are on a control the condition takes (a screen's
     // controls come round again well within the limit).
     State TabUntil(const std::function<bool(const State&)>& wanted)
@@ -606,8 +645,8 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     // button, a group's box in Choose a Tactic (clicked again where the
     // first click changed what lies under the pointer), the city's labels
     // box, the days box, the bar's national map button, a region and a row
-    // of the Load screen's list the wheel scrolled under the pointer, each
-    // clicked where it is drawn.
+    // of its pane's list (clicked again where the first click opened
+    // another pane with another list), each clicked where it is drawn.
     ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
     ClickDrawn(kNewCampaign);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
@@ -755,7 +794,75 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kNationalMapButton);
     ASSERT_TRUE(Until([&] { return Read().Get("view") == "1"; })) << Read().Get("pointer") << vltr.Err();
     ClickDrawn(kEasternPlains);
-    EXPECT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
+    ASSERT_TRUE(Until([&] { return Read().Shown(11); })) << Read().Get("shown");
+
+    // The region's list: its second row clicked, then clicked again without
+    // moving. The first click opens the pane of that row's place where the
+    // region's pane was drawn, and a row of the place's own list (the groups
+    // present) now lies under the pointer: the second click opens that
+    // row's group, not the place again.
+    const auto near = [](const State& s, At at) {
+        const At p = Pointer(s);
+        return std::abs(p.x - at.x) <= 1 && std::abs(p.y - at.y) <= 1;
+    };
+    // The second row's top and bottom, found down the list's column.
+    int top = -1, bottom = -1;
+    for (int y = kRegionListTop.y; y < kRegionListTop.y + 100 && bottom < 0; y += 2) {
+        const At at{kRegionListTop.x, y};
+        MoveOnto(at);
+        const int under = ListUnder(ReadUntil([&](const State& s) { return near(s, at); })).under;
+        if (under == 1 && top < 0)
+            top = y;
+        else if (under != 1 && top >= 0)
+            bottom = y;
+    }
+    ASSERT_GE(top, 0) << "the region's list has no second row: " << Read().Get("pointer.list");
+    ASSERT_GE(bottom, 0) << Read().Get("pointer.list");
+    const At onRow{kRegionListTop.x, (top + bottom) / 2};
+    MoveOnto(onRow);
+    const ListRow place = ListUnder(
+        ReadSettled("pointer.list", [&](const State& s) { return near(s, onRow) && ListUnder(s).under == 1; }));
+    ASSERT_EQ(place.under, 1) << Read().Get("pointer") << " " << Read().Get("pointer.list");
+    ClickInPlace();
+    const State placeShown = ReadSettled("pointer.list", [&](const State& s) {
+        return s.Get("subject") == place.text && ListUnder(s).list != place.list && ListUnder(s).under >= 0;
+    });
+    ASSERT_EQ(placeShown.Get("subject"), place.text) << "the row's click did not open " << place.text;
+    const ListRow present = ListUnder(placeShown);
+    ASSERT_NE(present.list, place.list) << "the region's list is still under the pointer: "
+                                        << placeShown.Get("pointer");
+    ASSERT_GE(present.under, 0) << "no row of " << place.text << "'s list under the pointer: "
+                                << placeShown.Get("pointer") << " " << placeShown.Get("pointer.list");
+    // A click on the same spot within the double-click time of the first
+    // is the second click of a double click, which opens nothing more: the
+    // player clicks again once it has passed, the row still under the
+    // pointer.
+    const auto placeSeen = std::chrono::steady_clock::now();
+    const ListRow again = ListUnder(ReadSettled("pointer.list", [&](const State& s) {
+        return std::chrono::steady_clock::now() - placeSeen > std::chrono::milliseconds(2 * kDoubleClickMs) &&
+               ListUnder(s).list == present.list;
+    }));
+    ASSERT_EQ(again.text, present.text) << Read().Get("pointer.list");
+    // The row under the pointer, as drawn in the window once the place's
+    // pane is drawn whole (two grabs alike).
+    const At rowFrom = Drawn(At{onRow.x - 60, onRow.y - 6}, m_width, m_height);
+    const At rowTo = Drawn(At{onRow.x + 60, onRow.y + 6}, m_width, m_height);
+    xclient::Area rowDrawn = Grab(xclient::Area{rowFrom.x, rowFrom.y, rowTo.x - rowFrom.x, rowTo.y - rowFrom.y, {}});
+    xclient::WaitFor(
+        [&] {
+            const xclient::Area later = Grab(rowDrawn);
+            const bool steady = later.rgb == rowDrawn.rgb;
+            rowDrawn = later;
+            return steady;
+        },
+        10000);
+    ClickInPlace();
+    EXPECT_EQ(ReadUntil([&](const State& s) { return s.Get("subject") == present.text; }).Get("subject"),
+              present.text)
+        << "a second click without moving did not open " << present.text << ", the row of " << place.text
+        << "'s list that the first click put under the pointer";
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(rowDrawn).rgb != rowDrawn.rgb; }, 10000))
+        << "the pane of " << present.text << " is not drawn over the list";
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
