@@ -314,7 +314,8 @@ TEST(TacticsQueueScreen, ATooltipGoesWithThePointerAfterTheGameMenuCloses)
     const gbuiBasicControl* tip = tips->GetTooltipControl();
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(ui_test::FramesUntil(game, 200, [&] {
-        return !tips->IsHidden() && tip->GetText() && std::string(tip->GetText()) == "Click to cancel the selected Tactic.";
+        return !tips->IsHidden() && tip->GetText() &&
+               std::string(tip->GetText()) == "Click to cancel the selected Tactic.";
     })) << (tip->GetText() ? tip->GetText() : "");
     const int left = static_cast<int>(tip->m_x), top = static_cast<int>(tip->m_y);
     const int right = left + static_cast<int>(tip->m_w), bottom = top + static_cast<int>(tip->m_h);
@@ -344,6 +345,43 @@ TEST(TacticsQueueScreen, ATooltipGoesWithThePointerAfterTheGameMenuCloses)
         }
     }
     EXPECT_LT(changed, (right - left) * (bottom - top) / 20) << left << "," << top << " to " << right << "," << bottom;
+}
+
+// The pointer moves from the queue's Show All straight onto the bar's days
+// box: Show All's tooltip goes and the days box's comes, though the queue
+// reads the end of Show All's hover after the bar has read the start of
+// the days box's.
+TEST(TacticsQueueScreen, TheTooltipOfTheControlEnteredOutlivesTheHoverLeftInAnotherPane)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterQueueSample(game));
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    gbuiBasicControl* showAll = queue->GetLayout().GetControlById(TacticsQueue::kShowAllId);
+    gbuiBasicControl* days = PaneControl(NavPanel::kPaneNumber, NavPanel::kTurnLengthId);
+    ASSERT_NE(showAll, nullptr);
+    ASSERT_NE(days, nullptr);
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    ASSERT_NE(tips, nullptr);
+    const gbuiBasicControl* tip = tips->GetTooltipControl();
+    ASSERT_NE(tip, nullptr);
+    auto showing = [&](const std::string& text) {
+        return !tips->IsHidden() && tip->GetText() && text == tip->GetText();
+    };
+    game.Post(WM_MOUSEMOVE, 0, Middle(*showAll));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 200, [&] { return showing("Click to view all of your Characters' Tactics"); }));
+    game.Post(WM_MOUSEMOVE, 0, Middle(*days));
+    EXPECT_TRUE(ui_test::FramesUntil(game, 200, [&] { return showing("Turn Length"); }))
+        << (tips->IsHidden() ? "hidden" : "shown") << " \"" << (tip->GetText() ? tip->GetText() : "") << "\"";
+    // Drawn: its white letters in its box.
+    const std::filesystem::path path = game.Folder() / "days.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(path.string()) && platform::d3d9::ReadPng(path.string(), &image));
+    const int left = static_cast<int>(tip->m_x), top = static_cast<int>(tip->m_y);
+    EXPECT_GT(ui_test::LightPixels(image, left, top, left + static_cast<int>(tip->m_w),
+                                   top + static_cast<int>(tip->m_h), 240),
+              20);
 }
 
 // The rows the queue lists against what the model's queue gives now: the
