@@ -55,6 +55,22 @@ void gbuiLeaveEntered()
     }
     roles.entered = nullptr;
 }
+
+// The control under the pointer becomes the entered one: the old one's
+// hover ends, the new one's begins and it shows hot.
+void gbuiEnter(gbuiBasicControl* target)
+{
+    Roles& roles = gbuiBasicControl::GetRoles();
+    if (roles.entered == target)
+        return;
+    if (gbuiBasicControl* old = roles.entered) {
+        gbuiLoseState(old, GBUI_STATE_HOT);
+        gbuiLoseState(old, GBUI_STATE_PRESSED);
+    }
+    target->OnCursorEnter();
+    if (!gbuiDisabled(target))
+        gbuiGainState(target, GBUI_STATE_HOT);
+}
 }  // namespace
 
 uint32_t gbuiLib::ButtonWord(uint32_t flags)
@@ -125,15 +141,7 @@ void gbuiLib::HoverAt(int32_t x, int32_t y)
     if ((m_cursorDelta[0] != 0 || m_cursorDelta[1] != 0) && !gbuiDisabled(target))
         target->OnMouseMove(m_cursor.x, m_cursor.y, m_buttonState);
     if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
-        if (roles.entered != target) {
-            if (gbuiBasicControl* old = roles.entered) {
-                gbuiLoseState(old, GBUI_STATE_HOT);
-                gbuiLoseState(old, GBUI_STATE_PRESSED);
-            }
-            target->OnCursorEnter();
-            if (!gbuiDisabled(target))
-                gbuiGainState(target, GBUI_STATE_HOT);
-        }
+        gbuiEnter(target);
         if (!gbuiDisabled(target))
             target->OnCursorMove();
     } else {
@@ -475,8 +483,14 @@ void gbuiLib::UpdateHeldButtons()
                                : m_cursorOutside ? nullptr
                                                  : FindControlAt(m_cursor.x, m_cursor.y);
     if (target) {
-        if (target->ContainsPoint(m_cursor.x, m_cursor.y) && !gbuiDisabled(target))
-            target->OnCursorMove();
+        // What a pane that closed or opened under a resting pointer leaves
+        // there is entered as a move onto it would enter it: its hover ends
+        // when the pointer leaves it, not on the pane that went.
+        if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
+            gbuiEnter(target);
+            if (!gbuiDisabled(target))
+                target->OnCursorMove();
+        }
     } else {
         gbuiLeaveEntered();
     }

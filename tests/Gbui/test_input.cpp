@@ -158,6 +158,32 @@ TEST_F(Routing, APressIsOfTheControlUnderItsOwnPoint)
     }
 }
 
+// A pane that goes from under a resting pointer (a menu closed by a key)
+// hands the hover to what lies there, as a move onto it would: its hover
+// begins before its moves, it shows hot, and a move off it ends its hover
+// rather than the gone pane's.
+TEST_F(Routing, WhatAGonePaneLeavesUnderTheRestingPointerIsEntered)
+{
+    auto under = Root(1, 0, 0, {18, 19, 20});
+    auto pane = Root(2, 0, 0, {18, 19, 20});
+    m_lib->OnMouseMove(0, 10, 10);
+    ASSERT_EQ(gbuiBasicControl::GetRoles().entered, pane.get());
+    pane->Hide(false);
+    m_lib->BeginFrame();
+    m_lib->UpdateHeldButtons();
+    EXPECT_EQ(QueuedCodes(Queue(), 1), (std::vector<int>{18, 19}));
+    EXPECT_EQ(QueuedCodes(Queue(), 2), std::vector<int>{20});
+    EXPECT_EQ(gbuiBasicControl::GetRoles().entered, under.get());
+    EXPECT_TRUE(under->m_state & GBUI_STATE_HOT);
+    // The next frame moves it on only.
+    m_lib->BeginFrame();
+    m_lib->UpdateHeldButtons();
+    EXPECT_EQ(QueuedCodes(Queue(), 1), std::vector<int>{19});
+    m_lib->OnMouseMove(0, 200, 200);
+    EXPECT_EQ(QueuedCodes(Queue(), 1), (std::vector<int>{19, 20}));
+    EXPECT_FALSE(under->m_state & GBUI_STATE_HOT);
+}
+
 TEST_F(Routing, QuickClicksMakeDoubleClicks)
 {
     const struct {

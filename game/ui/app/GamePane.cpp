@@ -89,7 +89,7 @@ void GamePane::ShowTooltipFor(const gbuiEvent& event)
         tooltip->SetPosition(event.m_position[0], event.m_position[1]);
         break;
     case kHoverEnd:
-        tooltip->Hide();
+        tooltip->EndHover(event.m_pControl);
         break;
     default:
         break;

@@ -126,7 +126,7 @@ bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* o
     if (!tips)
         return true;
     if (code == GamePane::kHoverEnd) {
-        tips->Hide();
+        tips->EndHover(event.m_pControl);
         return true;
     }
     const gbuiStatic* row = list.GetItemAt(event.m_position[0], event.m_position[1]);

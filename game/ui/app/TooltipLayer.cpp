@@ -169,6 +169,20 @@ void TooltipLayer::SetPosition(float x, float y)
     }
 }
 
+void TooltipLayer::EndHover(const gbuiBasicControl* left)
+{
+    if (m_owned && m_pkOwner) {
+        bool overOwner = false, overLeft = false;
+        for (const gbuiBasicControl* c = ControlUnderPointer(); gbuiBasicControl::IsRealParent(c); c = c->GetParent()) {
+            overOwner = overOwner || c == m_pkOwner;
+            overLeft = overLeft || c == left;
+        }
+        if (overOwner && !overLeft)
+            return;
+    }
+    Hide();
+}
+
 void TooltipLayer::RestartTimer() { m_startTime = Now(); }
 
 void TooltipLayer::TryShow()

@@ -45,6 +45,11 @@ public:
     // Beside the cursor, kept on screen.
     virtual void SetPosition(float x, float y);
     void Hide() override;
+    // The hover of `left` ended: its tooltip goes. One asked for since by
+    // the control now under the pointer stays: the panes read their events
+    // in turn, so the end of the hover left may come after the start of the
+    // one entered in another pane.
+    void EndHover(const gbuiBasicControl* left);
     // The wait begins again.
     void RestartTimer();
     // Shown when an end-of-turn overlay is not busy and the wait since the

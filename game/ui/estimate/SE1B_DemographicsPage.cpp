@@ -347,7 +347,7 @@ void SE1B_DemographicsPage::ShowRowTooltip(const gbuiEvent& event) const
     if (event.m_code == kHoverBegin || event.m_code == kHoverMove)
         tooltip->ShowTooltip(event.m_position[0], event.m_position[1], RowTooltipAt(event.m_position[0], event.m_position[1]).c_str());
     else if (event.m_code == kHoverEnd)
-        tooltip->Hide();
+        tooltip->EndHover(event.m_pControl);
 }
 
 gbuiScrollableTreeControl* MakeDemographicsTree(GamePaneLayout& layout, int32_t id, float height,

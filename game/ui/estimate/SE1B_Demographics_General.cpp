@@ -476,7 +476,7 @@ bool SE1B_Demographics_General::OnCommand(const gbuiEvent& event)
         if (event.m_code == kHoverBegin || event.m_code == kHoverMove)
             tooltip->ShowTooltip(event.m_position[0], event.m_position[1], kPillarTooltip);
         else if (event.m_code == kHoverEnd)
-            tooltip->Hide();
+            tooltip->EndHover(event.m_pControl);
         break;
     case kNotesId:
         if (std::string* description = SubjectDescription()) {

@@ -254,7 +254,7 @@ bool SE2E_Manifesto::OnCommand(const gbuiEvent& event)
                 if (event.m_code == kHoverMove)
                     tooltip->SetPosition(event.m_position[0], event.m_position[1]);
             } else if (event.m_code == kHoverEnd) {
-                tooltip->Hide();
+                tooltip->EndHover(event.m_pControl);
             }
         }
     }

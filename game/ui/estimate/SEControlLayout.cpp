@@ -288,7 +288,7 @@ bool SEControlLayout::OnCommand(const gbuiEvent& event)
             break;
         case kHoverEnd:
             if (tooltip)
-                tooltip->Hide();
+                tooltip->EndHover(event.m_pControl);
             break;
         default: break;
         }

@@ -380,7 +380,7 @@ bool FixedInfoPanel::OnCommand(const gbuiEvent& event)
     if (!known || !tooltip)
         return true;
     if (event.m_code == kHoverEnd) {
-        tooltip->Hide();
+        tooltip->EndHover(event.m_pControl);
         return true;
     }
     if (event.m_code != kHoverBegin && event.m_code != kHoverMove)

@@ -301,7 +301,7 @@ bool PolicyDisplay::OnCommand(const gbuiEvent& event)
                 tooltip->ShowTooltip(event.m_position[0], event.m_position[1], event.m_pControl->GetToolTipText());
     } else if (event.m_code == kHoverEnd) {
         if (TooltipLayer* tooltip = GetPaneTooltipLayer())
-            tooltip->Hide();
+            tooltip->EndHover(event.m_pControl);
     }
     return true;
 }

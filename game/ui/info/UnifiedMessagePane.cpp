@@ -557,7 +557,7 @@ bool UnifiedMessagePane::OnCommand(const gbuiEvent& event)
         if (code == kHoverBegin || code == kHoverMove)
             ShowNameTooltip(event.m_position[0], event.m_position[1]);
         else if (code == kHoverEnd && tooltip)
-            tooltip->Hide();
+            tooltip->EndHover(event.m_pControl);
     } else if (id >= kFirstRowId) {
         selectedRow = id - kFirstRowId;
         gbuiRadioButton* row =
@@ -572,7 +572,7 @@ bool UnifiedMessagePane::OnCommand(const gbuiEvent& event)
             if (tooltip && row)
                 tooltip->ShowTooltip(event.m_position[0], event.m_position[1], row->GetToolTipText());
         } else if (code == kHoverEnd && tooltip) {
-            tooltip->Hide();
+            tooltip->EndHover(event.m_pControl);
         }
     }
     return true;

@@ -742,7 +742,7 @@ bool LayoutOrgScreen::OnCommand(const gbuiEvent& event)
             tips->ShowTooltip(event.m_position[0], event.m_position[1], text.c_str());
     } else if (code == 20) {
         if (tips)
-            tips->Hide();
+            tips->EndHover(event.m_pControl);
         if (kind == 1)
             HighlightCharacter(characterIndex, false);
     }

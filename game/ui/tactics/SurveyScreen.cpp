@@ -331,7 +331,7 @@ bool SurveyScreen::OnCommand(const gbuiEvent& event)
         const char* text = event.m_pControl ? event.m_pControl->GetToolTipText() : nullptr;
         tips->ShowTooltip(event.m_position[0], event.m_position[1], text ? text : "");
     } else if (event.m_code == 20) {
-        tips->Hide();
+        tips->EndHover(event.m_pControl);
     }
     return true;
 }

@@ -629,7 +629,7 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
         else if (code == 19)
             tips->SetPosition(event.m_position[0], event.m_position[1]);
         else if (code == 20)
-            tips->Hide();
+            tips->EndHover(event.m_pControl);
     };
     if (id > 22997 || id == kActorNameId || id == kActorPromptId) {
         if (code == 1) {

@@ -623,7 +623,7 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
                 tips->SetText(text);
             tips->SetPosition(event.m_position[0], event.m_position[1]);
         } else if (code == 20)
-            tips->Hide();
+            tips->EndHover(event.m_pControl);
     };
     if (id > 22997) {
         if (code == 1) {

@@ -141,10 +141,12 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
     ASSERT_TRUE(xclient::WaitForSteadyArea(m_server.Display(), m_window, &emptyTarget)) << vltr.Err();
 
     // Who acts: the character chooser, its first character, Choose; the
-    // strip shows the portrait in its green frame.
+    // strip shows the portrait in its green frame. The chooser's Close opens
+    // under the pointer and is drawn hot; its Info beside it is not.
     Click(kStripActor);
-    ASSERT_TRUE(Until([&] { return PixelNear({215, 400}, 0x1F2A3B) && PixelNear({240, 640}, 0x284F71); }))
-        << vltr.Err();
+    ASSERT_TRUE(Until([&] {
+        return PixelNear({215, 400}, 0x1F2A3B) && PixelNear({650, 640}, 0x284F71) && !PixelNear({240, 640}, 0x284F71);
+    })) << vltr.Err();
     Click(kFirstCharacter);
     Click(kChooseCharacter);
     ASSERT_TRUE(Until([&] { return PixelNear({276, 660}, 0x46BE5A); })) << vltr.Err();

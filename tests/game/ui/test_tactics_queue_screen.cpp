@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "Character.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
+#include "InGameMenu.h"
 #include "InGameRoot.h"
 #include "LayoutCheck.h"
 #include "MainMenuScreen.h"
@@ -262,6 +265,123 @@ TEST(TacticsQueueScreen, ACurrentTacticNotYetBegunSaysWhyCancelIsGreyed)
     // Nothing was cancelled by looking.
     EXPECT_EQ(mira->CurrentTactic, waiting);
     EXPECT_EQ(mira->TacticQueue.size(), 1u);
+}
+
+// The game menu opened over the queue by Escape, the pointer moved under
+// it onto where Cancel lies, the menu closed by Escape: Cancel's tooltip
+// comes as the pointer rests there and goes once the pointer moves on to a
+// column header, which has none, rather than staying drawn below it.
+TEST(TacticsQueueScreen, ATooltipGoesWithThePointerAfterTheGameMenuCloses)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterQueueSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = EmptiedCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    Tactic* queued = data->CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(queued, nullptr);
+    mira->AddTactic(queued);
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_FALSE(queue->GetRows().empty());
+    gbuiBasicControl* cancel = queue->GetLayout().GetControlById(TacticsQueue::kCancelId);
+    gbuiBasicControl* header = queue->GetLayout().GetControlById(TacticsQueue::kSortManpowerId);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(header, nullptr);
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    ASSERT_NE(tips, nullptr);
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    auto shot = [&](const char* name) {
+        const std::filesystem::path path = game.Folder() / name;
+        platform::d3d9::RgbaImage image;
+        EXPECT_TRUE(game.Shot(path.string()) && platform::d3d9::ReadPng(path.string(), &image)) << name;
+        return image;
+    };
+
+    // The queue as drawn with the pointer on the header and no tooltip.
+    game.Post(WM_MOUSEMOVE, 0, Middle(*header));
+    game.Advance(1.5);
+    ASSERT_TRUE(tips->IsHidden());
+    const platform::d3d9::RgbaImage before = shot("before.png");
+
+    game.Key(VK_ESCAPE);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [&] { return host->IsPaneShown(LayoutPopupMenu::kPaneNumber); }));
+    game.Post(WM_MOUSEMOVE, 0, Middle(*cancel));
+    game.Advance(1.5);
+    EXPECT_TRUE(tips->IsHidden()) << "a tooltip of the queue over the game menu";
+    game.Key(VK_ESCAPE);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [&] { return !host->IsPaneShown(LayoutPopupMenu::kPaneNumber); }));
+    const gbuiBasicControl* tip = tips->GetTooltipControl();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 200, [&] {
+        return !tips->IsHidden() && tip->GetText() &&
+               std::string(tip->GetText()) == "Click to cancel the selected Tactic.";
+    })) << (tip->GetText() ? tip->GetText() : "");
+    const int left = static_cast<int>(tip->m_x), top = static_cast<int>(tip->m_y);
+    const int right = left + static_cast<int>(tip->m_w), bottom = top + static_cast<int>(tip->m_h);
+    // Its white letters where it stands.
+    EXPECT_GT(ui_test::LightPixels(shot("tip.png"), left, top, right, bottom, 240), 20);
+
+    game.Post(WM_MOUSEMOVE, 0, Middle(*header));
+    game.Advance(1.5);
+    EXPECT_TRUE(tips->IsHidden()) << "the pointer on the People header shows \"" << (tip->GetText() ? tip->GetText() : "")
+                                  << "\"";
+    // Where it stood, the queue as it was drawn before the menu: no letter
+    // of it left, and no box over the buttons.
+    const platform::d3d9::RgbaImage after = shot("after.png");
+    EXPECT_EQ(ui_test::LightPixels(after, left, top, right, bottom, 240), 0);
+    ASSERT_EQ(after.width, before.width);
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    int changed = 0;
+    for (int y = std::max(top, 0); y < bottom && y < static_cast<int>(after.height); ++y) {
+        for (int x = std::max(left, 0); x < right && x < static_cast<int>(after.width); ++x) {
+            const size_t at = (static_cast<size_t>(y) * after.width + static_cast<size_t>(x)) * 4;
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(after.pixels[at + c] - before.pixels[at + c]) > 12) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_LT(changed, (right - left) * (bottom - top) / 20) << left << "," << top << " to " << right << "," << bottom;
+}
+
+// The pointer moves from the queue's Show All straight onto the bar's days
+// box: Show All's tooltip goes and the days box's comes, though the queue
+// reads the end of Show All's hover after the bar has read the start of
+// the days box's.
+TEST(TacticsQueueScreen, TheTooltipOfTheControlEnteredOutlivesTheHoverLeftInAnotherPane)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterQueueSample(game));
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    gbuiBasicControl* showAll = queue->GetLayout().GetControlById(TacticsQueue::kShowAllId);
+    gbuiBasicControl* days = PaneControl(NavPanel::kPaneNumber, NavPanel::kTurnLengthId);
+    ASSERT_NE(showAll, nullptr);
+    ASSERT_NE(days, nullptr);
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    ASSERT_NE(tips, nullptr);
+    const gbuiBasicControl* tip = tips->GetTooltipControl();
+    ASSERT_NE(tip, nullptr);
+    auto showing = [&](const std::string& text) {
+        return !tips->IsHidden() && tip->GetText() && text == tip->GetText();
+    };
+    game.Post(WM_MOUSEMOVE, 0, Middle(*showAll));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 200, [&] { return showing("Click to view all of your Characters' Tactics"); }));
+    game.Post(WM_MOUSEMOVE, 0, Middle(*days));
+    EXPECT_TRUE(ui_test::FramesUntil(game, 200, [&] { return showing("Turn Length"); }))
+        << (tips->IsHidden() ? "hidden" : "shown") << " \"" << (tip->GetText() ? tip->GetText() : "") << "\"";
+    // Drawn: its white letters in its box.
+    const std::filesystem::path path = game.Folder() / "days.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(path.string()) && platform::d3d9::ReadPng(path.string(), &image));
+    const int left = static_cast<int>(tip->m_x), top = static_cast<int>(tip->m_y);
+    EXPECT_GT(ui_test::LightPixels(image, left, top, left + static_cast<int>(tip->m_w),
+                                   top + static_cast<int>(tip->m_h), 240),
+              20);
 }
 
 // The rows the queue lists against what the model's queue gives now: the

@@ -6,8 +6,9 @@
 // pane, the game menu and the evaluation, Tab and Shift+Tab move the keys
 // forwards and back, the control that has them shows it on screen, and what
 // is typed (Ctrl+A then a new text at once among it) lands in that control.
-// Escape closes the pop-up in front, else opens the game menu. A letter
-// the game cannot hold typed into the save box is not taken. With the
+// Escape closes the pop-up in front, else opens the game menu; a tooltip
+// the closed menu leaves under the pointer goes as the pointer moves on. A
+// letter the game cannot hold typed into the save box is not taken. With the
 // window made larger or smaller than the game's picture, which stretches
 // to fill it, a click lands on what is drawn under the pointer, and a
 // click that changes what lies under the pointer (a tab, a tree's group,
@@ -48,6 +49,8 @@ constexpr At kWeaknesses{580, 270};
 constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoadYes{328, 108}, kSaveButton{475, 330};
 constexpr At kStripTactic{353, 518}, kStripTarget{477, 512}, kSelectorCancel{543, 502};
 constexpr At kMessages{772, 574}, kMessagesClose{728, 40};
+// The bar's queue button; on the queue, Show All and the People header.
+constexpr At kQueueButton{779, 541}, kShowAll{740, 214}, kPeopleHeader{640, 214};
 
 constexpr int kLimitMs = 60000;
 
@@ -552,6 +555,50 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     EXPECT_EQ(Read().Get("screen"), "InGameRoot");
     Keys("Escape");
     ASSERT_TRUE(Until([&] { return !Read().Shown(36); })) << vltr.Err();
+
+    // The queue: the game menu opened over it by Escape, the pointer moved
+    // under the menu onto Show All, the menu closed by Escape: Show All's
+    // tooltip comes as the pointer rests there, and goes once the pointer
+    // moves straight on to the People header, which has none; the queue is
+    // drawn there as before the menu.
+    Click(kQueueButton);
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "5"; })) << vltr.Err();
+    const auto moveStraightTo = [&](At at) {
+        xclient::Shell(Env() + "xdotool mousemove --window " + std::to_string(m_window) + " " +
+                       std::to_string(at.x) + " " + std::to_string(at.y));
+    };
+    const auto tipHidden = [](const State& s) { return s.Get("tooltip").rfind("hidden", 0) == 0; };
+    const auto onPeople = [&](const State& s) { return Pointer(s).x == kPeopleHeader.x && tipHidden(s); };
+    moveStraightTo(kPeopleHeader);
+    ASSERT_TRUE(onPeople(ReadUntil(onPeople))) << Read().Get("pointer") << " " << Read().Get("tooltip");
+    // Where the tooltip stands once shown (above and left of the pointer).
+    const xclient::Area tipPlace{560, 176, 170, 28, {}};
+    xclient::Area queueThere = Grab(tipPlace);
+    xclient::WaitFor(
+        [&] {
+            const xclient::Area again = Grab(tipPlace);
+            const bool steady = again.rgb == queueThere.rgb;
+            queueThere = again;
+            return steady;
+        },
+        10000);
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    moveStraightTo(kShowAll);
+    ASSERT_TRUE(Until([&] { return Pointer(Read()).x == kShowAll.x; })) << Read().Get("pointer");
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(36); })) << vltr.Err();
+    const auto showAllTip = [](const State& s) {
+        return s.Get("tooltip").rfind("shown \"Click to view all", 0) == 0;
+    };
+    ASSERT_TRUE(showAllTip(ReadUntil(showAllTip))) << Read().Get("tooltip");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(tipPlace).rgb != queueThere.rgb; }, 10000))
+        << "Show All's tooltip is not drawn";
+    moveStraightTo(kPeopleHeader);
+    EXPECT_TRUE(onPeople(ReadUntil(onPeople)))
+        << "the pointer on the People header: " << Read().Get("pointer") << " " << Read().Get("tooltip");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(tipPlace).rgb == queueThere.rgb; }, 10000))
+        << "Show All's tooltip is still drawn below the header";
 
     // The pop-ups over the game, each opened as a player opens it and
     // closed again (the game menu opened and closed by Escape); the
