@@ -63,6 +63,10 @@ constexpr At kGraphicsTab{164, 305};
 // In a game: the city's labels box, the bar's national map button, a
 // region of the national map and the days box.
 constexpr At kLabelsBox{36, 129}, kNationalMapButton{663, 541}, kEasternPlains{690, 370}, kDaysBox{669, 510};
+// In the city as the camera starts: the Cathedral of Morning Light's wall,
+// open plaza well clear of it, and the Close of a building's pane.
+constexpr At kCathedralWall{640, 240}, kOpenPlaza{410, 230}, kInfoPaneClose{569, 367};
+constexpr uint32_t kPaneBody = 0x1f293d;
 // Each Options tab's own tab buttons.
 const std::vector<std::string> kAlertsTabButtons{"284", "300", "301"};
 
@@ -740,6 +744,35 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kLabelsBox);
     EXPECT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
         << "the city's labels box as drawn: " << Read().Get("labels");
+    // The city itself, no label over it: the Cathedral's wall clicked where
+    // it is drawn opens the Cathedral's pane, and the pane's Close as drawn
+    // closes it. Open plaza clicked where it is drawn opens no pane (read
+    // as if unstretched, the pointer would be on the Cathedral); the labels
+    // box clicked after it, showing the labels again, tells the click was
+    // read.
+    const std::string cathedral = "10 \"Cathedral of Morning Light\"";
+    // Points of the pane's empty body, where the city shows without it.
+    const auto paneDrawn = [&] {
+        for (const At at : {At{200, 200}, At{250, 300}, At{400, 330}}) {
+            const At drawn = Drawn(at, m_width, m_height);
+            if (Grab(xclient::Area{drawn.x, drawn.y, 1, 1, {}}).rgb != std::vector<uint32_t>{kPaneBody})
+                return false;
+        }
+        return true;
+    };
+    ClickDrawn(kCathedralWall);
+    ASSERT_EQ(ReadUntil([&](const State& s) { return s.Get("info") == cathedral; }).Get("info"), cathedral)
+        << "the Cathedral as drawn; the camera: " << Read().Get("camera");
+    EXPECT_TRUE(xclient::WaitFor(paneDrawn, 10000)) << "the Cathedral's pane is not drawn";
+    ClickDrawn(kInfoPaneClose);
+    ASSERT_TRUE(Until([&] { return Read().Get("info").empty(); })) << Read().Get("info");
+    EXPECT_TRUE(xclient::WaitFor([&] { return !paneDrawn(); }, 10000)) << "the closed pane is still drawn";
+    ClickDrawn(kOpenPlaza);
+    ClickDrawn(kLabelsBox);
+    const State plazaRead =
+        ReadUntil([&](const State& s) { return buildingLabels(s) > 0 || !s.Get("info").empty(); });
+    EXPECT_EQ(plazaRead.Get("info"), "") << "open plaza as drawn opened a pane";
+    ASSERT_GT(buildingLabels(plazaRead), 0) << "the labels box as drawn: " << plazaRead.Get("labels");
     // The days box, a number box: a letter the game cannot hold is not
     // taken, the digit after it is.
     ClickDrawn(kDaysBox);
