@@ -64,8 +64,11 @@ constexpr At kGraphicsTab{164, 305};
 // region of the national map and the days box.
 constexpr At kLabelsBox{36, 129}, kNationalMapButton{663, 541}, kEasternPlains{690, 370}, kDaysBox{669, 510};
 // In the city as the camera starts: the Cathedral of Morning Light's wall,
-// open plaza well clear of it, and the Close of a building's pane.
-constexpr At kCathedralWall{640, 240}, kOpenPlaza{410, 230}, kInfoPaneClose{569, 367};
+// the Close of a building's pane, and open plaza well clear of the
+// Cathedral: left of it, where the pointer read as if unstretched would be
+// on the Cathedral, and below its walls, within its bounds.
+constexpr At kCathedralWall{640, 240}, kInfoPaneClose{569, 367};
+constexpr At kOpenPlaza[]{{410, 230}, {540, 450}};
 constexpr uint32_t kPaneBody = 0x1f293d;
 // Each Options tab's own tab buttons.
 const std::vector<std::string> kAlertsTabButtons{"284", "300", "301"};
@@ -746,10 +749,9 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         << "the city's labels box as drawn: " << Read().Get("labels");
     // The city itself, no label over it: the Cathedral's wall clicked where
     // it is drawn opens the Cathedral's pane, and the pane's Close as drawn
-    // closes it. Open plaza clicked where it is drawn opens no pane (read
-    // as if unstretched, the pointer would be on the Cathedral); the labels
-    // box clicked after it, showing the labels again, tells the click was
-    // read.
+    // closes it. Open plaza clicked where it is drawn opens no pane; the
+    // labels box clicked after it, showing the labels, tells the click was
+    // read (and the labels are hidden again for the next click).
     const std::string cathedral = "10 \"Cathedral of Morning Light\"";
     // Points of the pane's empty body, where the city shows without it.
     const auto paneDrawn = [&] {
@@ -767,12 +769,18 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kInfoPaneClose);
     ASSERT_TRUE(Until([&] { return Read().Get("info").empty(); })) << Read().Get("info");
     EXPECT_TRUE(xclient::WaitFor([&] { return !paneDrawn(); }, 10000)) << "the closed pane is still drawn";
-    ClickDrawn(kOpenPlaza);
-    ClickDrawn(kLabelsBox);
-    const State plazaRead =
-        ReadUntil([&](const State& s) { return buildingLabels(s) > 0 || !s.Get("info").empty(); });
-    EXPECT_EQ(plazaRead.Get("info"), "") << "open plaza as drawn opened a pane";
-    ASSERT_GT(buildingLabels(plazaRead), 0) << "the labels box as drawn: " << plazaRead.Get("labels");
+    for (const At plaza : kOpenPlaza) {
+        SCOPED_TRACE("open plaza at " + std::to_string(plaza.x) + ", " + std::to_string(plaza.y));
+        ClickDrawn(plaza);
+        ClickDrawn(kLabelsBox);
+        const State read =
+            ReadUntil([&](const State& s) { return buildingLabels(s) > 0 || !s.Get("info").empty(); });
+        EXPECT_EQ(read.Get("info"), "") << "open plaza as drawn opened a pane";
+        ASSERT_GT(buildingLabels(read), 0) << "the labels box as drawn: " << read.Get("labels");
+        ClickDrawn(kLabelsBox);
+        ASSERT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
+            << Read().Get("labels");
+    }
     // The days box, a number box: a letter the game cannot hold is not
     // taken, the digit after it is.
     ClickDrawn(kDaysBox);
