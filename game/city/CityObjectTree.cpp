@@ -209,7 +209,10 @@ void CCityObjectTree::PickObject(NiAVObject* object, const NiPoint3& origin, con
     m_kPicker.SetTarget(nullptr);
     if (!hit || m_kPicker.GetSize() == 0 || !m_kPicker.GetAt(0))
         return;
-    const CityPickHit record{handle, m_kPicker.GetAt(0)->m_fDistance, m_kPicker.GetAt(0)->m_spObject};
+    // A pick by bounds met only a shape's bound, not what it draws: no shape
+    // is named, so the caller tries the object's triangles itself.
+    NiAVObject* shape = entry->m_iPickType == CITY_PICK_BOUNDS ? nullptr : m_kPicker.GetAt(0)->m_spObject;
+    const CityPickHit record{handle, m_kPicker.GetAt(0)->m_fDistance, shape};
     // Before the first farther hit: equal distances keep their order.
     auto at = std::upper_bound(hits.begin(), hits.end(), record.distance,
                                [](float d, const CityPickHit& h) { return d < h.distance; });

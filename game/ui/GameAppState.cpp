@@ -20,6 +20,7 @@
 #include "GameScreens.h"
 #include "Group.h"
 #include "InGameRoot.h"
+#include "InfoPaneFrame.h"
 #include "NationalMapScreen.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
@@ -107,6 +108,13 @@ std::string GameApp::DescribeState() const
         const std::vector<std::string>& history = host->GetHistory();
         if (host->GetHistoryIndex() >= 0 && size_t(host->GetHistoryIndex()) < history.size())
             out << "subject=" << OneLine(history[size_t(host->GetHistoryIndex())]) << "\n";
+        // The information pane shown and the subject its title names.
+        for (int32_t n = 1; n < PaneHostScreen::kSlotCount; ++n) {
+            auto* info = host->IsPaneShown(n) ? dynamic_cast<InfoPaneFrame*>(host->GetPaneByNumber(n)) : nullptr;
+            gbuiBasicControl* title = info ? info->GetLayout().GetControlById(info->GetRoles().title) : nullptr;
+            if (title)
+                out << "info=" << n << " \"" << OneLine(title->GetText() ? title->GetText() : "") << "\"\n";
+        }
     }
     // The city view's labels: how many of each kind are shown; its overlay
     // and legend.

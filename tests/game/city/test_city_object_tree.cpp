@@ -66,14 +66,17 @@ TEST(CityObjectTree, AnObjectOutsideTheSquareIsKeptApartYetPickedAndRemoved)
 
 TEST(CityObjectTree, PickTypesDecideWhatAPickReports)
 {
+    // A pick by bounds names no shape: the ray met a bound, not what is
+    // drawn.
     struct Row {
         int32_t pickType;
         bool tagged;
         bool hit;
+        bool shapeNamed;
     };
-    for (const Row& row : {Row{CITY_PICK_NONE, false, false}, Row{7, false, false},
-                           Row{CITY_PICK_EXTENTS_BOX, true, true}, Row{CITY_PICK_BOUNDS, true, true},
-                           Row{CITY_PICK_TRIANGLES, true, true}}) {
+    for (const Row& row : {Row{CITY_PICK_NONE, false, false, false}, Row{7, false, false, false},
+                           Row{CITY_PICK_EXTENTS_BOX, true, true, true}, Row{CITY_PICK_BOUNDS, true, true, false},
+                           Row{CITY_PICK_TRIANGLES, true, true, true}}) {
         SCOPED_TRACE(row.pickType);
         NiPointer<CCityObjectTree> tree = FourByFourTree();
         NiPointer<NiNode> box = BoxAt(10, 10);
@@ -84,7 +87,10 @@ TEST(CityObjectTree, PickTypesDecideWhatAPickReports)
             auto* item = static_cast<NiBinaryExtraData*>(box->FindExtraData(kCityRecordAddrName));
             EXPECT_EQ(item->GetSize(), 4u);
         }
-        EXPECT_EQ(PickDown(*tree, 10, 10).size(), row.hit ? 1u : 0u);
+        const std::vector<CityPickHit> hits = PickDown(*tree, 10, 10);
+        EXPECT_EQ(hits.size(), row.hit ? 1u : 0u);
+        if (!hits.empty())
+            EXPECT_EQ(hits[0].shape != nullptr, row.shapeNamed);
         EXPECT_TRUE(PickDown(*tree, 50, 50).empty());
         tree->Remove(handle);
     }

@@ -71,6 +71,13 @@ constexpr At kLabelsBox{36, 129}, kNationalMapButton{663, 541}, kEasternPlains{6
 constexpr At kRegionListTop{560, 80};
 // Two clicks on one spot within this time are one double click.
 constexpr int kDoubleClickMs = 500;
+// In the city as the camera starts: the Cathedral of Morning Light's wall,
+// the Close of a building's pane, and open plaza well clear of the
+// Cathedral: left of it, where the pointer read as if unstretched would be
+// on the Cathedral, and below its walls, within its bounds.
+constexpr At kCathedralWall{640, 240}, kInfoPaneClose{569, 367};
+constexpr At kOpenPlaza[]{{410, 230}, {540, 450}};
+constexpr uint32_t kPaneBody = 0x1f293d;
 // Each Options tab's own tab buttons.
 const std::vector<std::string> kAlertsTabButtons{"284", "300", "301"};
 
@@ -691,7 +698,8 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     // A game in a window larger than its picture: the estimate's close
     // button, a group's box in Choose a Tactic (clicked again where the
     // first click changed what lies under the pointer), the city's labels
-    // box, the days box, the bar's national map button, a region and a row
+    // box, a building of the city, open plaza and the building pane's Close,
+    // the days box, the bar's national map button, a region and a row
     // of its pane's list (clicked again where the first click opened
     // another pane with another list), each clicked where it is drawn.
     ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
@@ -826,6 +834,40 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ClickDrawn(kLabelsBox);
     EXPECT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
         << "the city's labels box as drawn: " << Read().Get("labels");
+    // The city itself, no label over it: the Cathedral's wall clicked where
+    // it is drawn opens the Cathedral's pane, and the pane's Close as drawn
+    // closes it. Open plaza clicked where it is drawn opens no pane; the
+    // labels box clicked after it, showing the labels, tells the click was
+    // read (and the labels are hidden again for the next click).
+    const std::string cathedral = "10 \"Cathedral of Morning Light\"";
+    // Points of the pane's empty body, where the city shows without it.
+    const auto paneDrawn = [&] {
+        for (const At at : {At{200, 200}, At{250, 300}, At{400, 330}}) {
+            const At drawn = Drawn(at, m_width, m_height);
+            if (Grab(xclient::Area{drawn.x, drawn.y, 1, 1, {}}).rgb != std::vector<uint32_t>{kPaneBody})
+                return false;
+        }
+        return true;
+    };
+    ClickDrawn(kCathedralWall);
+    ASSERT_EQ(ReadUntil([&](const State& s) { return s.Get("info") == cathedral; }).Get("info"), cathedral)
+        << "the Cathedral as drawn; the camera: " << Read().Get("camera");
+    EXPECT_TRUE(xclient::WaitFor(paneDrawn, 10000)) << "the Cathedral's pane is not drawn";
+    ClickDrawn(kInfoPaneClose);
+    ASSERT_TRUE(Until([&] { return Read().Get("info").empty(); })) << Read().Get("info");
+    EXPECT_TRUE(xclient::WaitFor([&] { return !paneDrawn(); }, 10000)) << "the closed pane is still drawn";
+    for (const At plaza : kOpenPlaza) {
+        SCOPED_TRACE("open plaza at " + std::to_string(plaza.x) + ", " + std::to_string(plaza.y));
+        ClickDrawn(plaza);
+        ClickDrawn(kLabelsBox);
+        const State read =
+            ReadUntil([&](const State& s) { return buildingLabels(s) > 0 || !s.Get("info").empty(); });
+        EXPECT_EQ(read.Get("info"), "") << "open plaza as drawn opened a pane";
+        ASSERT_GT(buildingLabels(read), 0) << "the labels box as drawn: " << read.Get("labels");
+        ClickDrawn(kLabelsBox);
+        ASSERT_EQ(buildingLabels(ReadUntil([&](const State& s) { return buildingLabels(s) == 0; })), 0)
+            << Read().Get("labels");
+    }
     // The days box, a number box: a letter the game cannot hold is not
     // taken, the digit after it is.
     ClickDrawn(kDaysBox);
