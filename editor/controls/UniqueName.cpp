@@ -111,11 +111,16 @@ void RenameListItem(CListBox& list, int at, const std::string& name)
         list.SetCurSel(put);
 }
 
-std::string CommitNameInList(bool& guard, const std::string& name, CListBox& list, CEdit& edit, const char* kind)
+bool CommitNameInList(bool& guard, std::string& name, CListBox* list, CEdit& edit, const char* kind)
 {
-    const int self = ItemOfName(list, name);
-    const std::string kept = CommitUniqueName(guard, name, list, self, edit, kind);
-    if (kept != name)
-        RenameListItem(list, self, kept);
-    return kept;
+    // A name of blanks is refused where the record is kept, not here.
+    if (!list || !list->GetSafeHwnd() || name.find_first_not_of(" \t\r\n") == std::string::npos)
+        return false;
+    const int self = ItemOfName(*list, name);
+    const std::string kept = CommitUniqueName(guard, name, *list, self, edit, kind);
+    if (kept == name)
+        return false;
+    RenameListItem(*list, self, kept);
+    name = kept;
+    return true;
 }

@@ -37,5 +37,7 @@ int ItemOfName(const CListBox& list, const std::string& name);
 void RenameListItem(CListBox& list, int at, const std::string& name);
 
 // A page's record named in the dialog's list, committed: made unique as
-// CommitUniqueName does, its list item renamed too. Returns the name kept.
-std::string CommitNameInList(bool& guard, const std::string& name, CListBox& list, CEdit& edit, const char* kind);
+// CommitUniqueName does, its list item renamed too, and `name` becomes the
+// name kept. Nothing is done with no list on screen or a name of blanks.
+// True when the name changed.
+bool CommitNameInList(bool& guard, std::string& name, CListBox* list, CEdit& edit, const char* kind);

@@ -6,7 +6,6 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
-#include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/images/ImageSearch.h"
 #include "editor/pages/DocumentImages.h"
@@ -240,14 +239,8 @@ void CAllianceDescr::CommitName()
 {
     if (m_bLoading || !m_pAlliance || !m_name.GetSafeHwnd() || !m_pHost)
         return;
-    CListBox* list = m_pHost->NameList();
-    if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pAlliance->Name).empty())
-        return;
-    const std::string kept = CommitNameInList(m_nameGuard, m_pAlliance->Name, *list, m_name, "alliance");
-    if (kept == m_pAlliance->Name)
-        return;
-    m_pAlliance->Name = kept;
-    NoteChange();
+    if (CommitNameInList(m_nameGuard, m_pAlliance->Name, m_pHost->NameList(), m_name, "alliance"))
+        NoteChange();
 }
 
 void CAllianceDescr::OnShortNameChange()

@@ -9,7 +9,6 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
-#include "editor/dialogs/ActorNames.h"
 #include "editor/images/ImageSearch.h"
 #include "editor/pages/DocumentImages.h"
 #include "editor/pages/ActorPageHost.h"
@@ -331,14 +330,8 @@ void CCharDescr::CommitName()
 {
     if (m_bLoading || !m_pCharacter || !m_name.GetSafeHwnd() || !m_pHost)
         return;
-    CListBox* list = m_pHost->NameList();
-    if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pCharacter->Name).empty())
-        return;
-    const std::string kept = CommitNameInList(m_nameGuard, m_pCharacter->Name, *list, m_name, "character");
-    if (kept == m_pCharacter->Name)
-        return;
-    m_pCharacter->Name = kept;
-    NoteChange();
+    if (CommitNameInList(m_nameGuard, m_pCharacter->Name, m_pHost->NameList(), m_name, "character"))
+        NoteChange();
 }
 
 void CCharDescr::OnTitleChange()

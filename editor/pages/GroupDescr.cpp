@@ -7,7 +7,6 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
-#include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/images/ImageSearch.h"
 #include "editor/pages/DocumentImages.h"
@@ -360,14 +359,8 @@ void CGroupDescr::CommitName()
 {
     if (m_bLoading || !m_pGroup || !m_name.GetSafeHwnd() || !m_pHost)
         return;
-    CListBox* list = m_pHost->NameList();
-    if (!list || !list->GetSafeHwnd() || actor_names::Trimmed(m_pGroup->Name).empty())
-        return;
-    const std::string kept = CommitNameInList(m_nameGuard, m_pGroup->Name, *list, m_name, "group");
-    if (kept == m_pGroup->Name)
-        return;
-    m_pGroup->Name = kept;
-    NoteChange();
+    if (CommitNameInList(m_nameGuard, m_pGroup->Name, m_pHost->NameList(), m_name, "group"))
+        NoteChange();
 }
 
 void CGroupDescr::OnShortNameChange()
