@@ -104,10 +104,6 @@ std::string GameApp::DescribeState() const
                 out << " " << n;
         }
         out << "\n";
-        // The subject of the information pane last opened.
-        const std::vector<std::string>& history = host->GetHistory();
-        if (host->GetHistoryIndex() >= 0 && size_t(host->GetHistoryIndex()) < history.size())
-            out << "subject=" << OneLine(history[size_t(host->GetHistoryIndex())]) << "\n";
         // The information pane shown and the subject its title names.
         for (int32_t n = 1; n < PaneHostScreen::kSlotCount; ++n) {
             auto* info = host->IsPaneShown(n) ? dynamic_cast<InfoPaneFrame*>(host->GetPaneByNumber(n)) : nullptr;

@@ -95,6 +95,13 @@ struct State {
         const std::string a = Get("active");
         return a.substr(0, a.find(" \""));
     }
+    // The title of the information pane shown, "" with none.
+    std::string InfoTitle() const
+    {
+        const std::string i = Get("info");
+        const size_t open = i.find(" \"");
+        return open == std::string::npos || i.size() < open + 3 ? std::string() : i.substr(open + 2, i.size() - open - 3);
+    }
     // Whether the pane of that number is shown.
     bool Shown(int pane) const { return (" " + Get("shown") + " ").find(" " + std::to_string(pane) + " ") != std::string::npos; }
     // The active control's text.
@@ -914,9 +921,9 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     ASSERT_EQ(place.under, 1) << Read().Get("pointer") << " " << Read().Get("pointer.list");
     ClickInPlace();
     const State placeShown = ReadSettled("pointer.list", [&](const State& s) {
-        return s.Get("subject") == place.text && ListUnder(s).list != place.list && ListUnder(s).under >= 0;
+        return s.InfoTitle() == place.text && ListUnder(s).list != place.list && ListUnder(s).under >= 0;
     });
-    ASSERT_EQ(placeShown.Get("subject"), place.text) << "the row's click did not open " << place.text;
+    ASSERT_EQ(placeShown.InfoTitle(), place.text) << "the row's click did not open " << place.text;
     const ListRow present = ListUnder(placeShown);
     ASSERT_NE(present.list, place.list) << "the region's list is still under the pointer: "
                                         << placeShown.Get("pointer");
@@ -946,8 +953,7 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         },
         10000);
     ClickInPlace();
-    EXPECT_EQ(ReadUntil([&](const State& s) { return s.Get("subject") == present.text; }).Get("subject"),
-              present.text)
+    EXPECT_EQ(ReadUntil([&](const State& s) { return s.InfoTitle() == present.text; }).InfoTitle(), present.text)
         << "a second click without moving did not open " << present.text << ", the row of " << place.text
         << "'s list that the first click put under the pointer";
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(rowDrawn).rgb != rowDrawn.rgb; }, 10000))
