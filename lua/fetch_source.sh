@@ -42,6 +42,17 @@ files=$(awk '{ print $2 }' "$sums")
 cached() {
   (cd "$cache" 2>/dev/null && sha256sum --check --status --strict "$sums" 2>/dev/null)
 }
+# The cached files that are there but fail their checksums (damaged or cut
+# short), named so a failed fetch can say why it was tried.
+damaged_cached() {
+  local f want have
+  for f in $files; do
+    [ -f "$cache/$f" ] || continue
+    want=$(awk -v f="$f" '$2 == f { print $1 }' "$sums")
+    have=$(sha256sum "$cache/$f" | cut -d' ' -f1)
+    [ "$want" = "$have" ] || printf '%s ' "$f"
+  done
+}
 
 # The system's own entries, as source entries: one-line lists and deb822
 # files, where apt's configuration says they are.
@@ -90,6 +101,8 @@ fetch() {
   apt-get "${opts[@]}" update >"$apt/log" 2>&1 || true
   if ! (cd "$apt/files" && apt-get "${opts[@]}" source --download-only "$package=$version") >>"$apt/log" 2>&1; then
     cat "$apt/log" >&2
+    [ -z "$damaged" ] ||
+      fail "the cached files ${damaged% } in $cache fail their checksums in $sums (damaged or cut short), and apt could not fetch them again through the system's own Debian entries: remove them, and check the network"
     fail "apt could not fetch the source package through the system's own Debian entries (as source entries in $apt/parts): is the network up, and does an entry for Debian bookworm list it?"
   fi
   (cd "$apt/files" && sha256sum --check --strict "$sums" >&2) ||
@@ -103,7 +116,11 @@ fetch() {
   rm -rf "$apt"
 }
 
+damaged=
 if ! cached; then
+  damaged=$(damaged_cached)
+  [ -z "$damaged" ] ||
+    echo "$package $version: the cached files ${damaged% } in $cache fail their checksums in $sums; fetching them again" >&2
   fetch
   cached || fail "the files in $cache differ from the checksums in $sums"
 fi

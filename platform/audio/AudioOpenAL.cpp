@@ -4,9 +4,11 @@
 // (left-handed); OpenAL's look down -z, so z is negated on the way in.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
@@ -21,12 +23,35 @@ namespace {
 // The name the game looks for when it picks a provider.
 constexpr const char* kProviderPrefix = "DirectSound3D Hardware Support";
 
+void DropAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft, and the ALSA library it loads, write lines of their own on
+// the error stream when no output opens ("AL lib: (EE)", "ALSA lib ...");
+// the program says once, in its own words, that it plays silent. A log
+// level the user sets is kept, for looking into a device that will not open.
+void QuietSoundLibraries()
+{
+    static const bool s_quiet = [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // The same instance OpenAL Soft loads; kept loaded for the handler.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(&DropAlsaLine);
+        }
+        return true;
+    }();
+    (void)s_quiet;
+}
+
 class OpenALBackend : public AudioBackend {
 public:
     ~OpenALBackend() override { Shutdown(); }
 
     bool Start(std::string* reason) override
     {
+        QuietSoundLibraries();
         if (!Open(nullptr, reason))
             return false;
         // The output opened first, then every other one the system lists.
