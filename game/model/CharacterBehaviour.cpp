@@ -338,7 +338,7 @@ Character::PlannedDays Character::PlanNewTactic(int32_t delay, int32_t persuasio
     // A scratch tactic carries the days through the queue's own planning.
     Tactic t;
     t.DelayDaysLeft = delay;
-    t.PersuasionDaysLeft = std::max(0, Saturate(static_cast<int64_t>(persuasion) - delay));
+    t.PersuasionDaysLeft = std::max(0, persuasion);
     t.TravelDaysLeft = travel;
     t.PrepDaysLeft = prep;
     t.DaysLeft = exec;
@@ -377,10 +377,11 @@ void Character::AddTactic(Tactic* t)
     if (!t->my_GameData)
         t->my_GameData = game;
 
-    // A missing alliance leader counts as no leader.
+    // A missing alliance leader counts as no leader. The days to agree are
+    // kept whole: they run alongside the wait, which is no agreement, so a
+    // wait never shortens them.
     Character* leader = Allegiance ? Allegiance->Leader : nullptr;
-    t->PersuasionDaysLeft = std::max(0, Saturate(static_cast<int64_t>(t->GetPersuasionDays(leader)) -
-                                                 t->DelayDaysLeft));
+    t->PersuasionDaysLeft = std::max(0, t->GetPersuasionDays(leader));
     t->TotalDays = Saturate(Remaining(*t, 0));
 
     // Persuasion runs in parallel with the work ahead of the tactic.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "HelpFile.h"
@@ -147,6 +148,8 @@ bool NavPanel::CreateLayout()
         // has the keys does not end up in the count.
         if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(field))
             box->m_editFlags |= GBUI_EDIT_NUMERIC;
+        // The box drops what is not a digit; a note says so.
+        field->EnableEvent(GBUI_EV_CHAR);
         field->EnableEvent(kHoverBegin);
         field->EnableEvent(kHoverMove);
         field->EnableEvent(kHoverEnd);
@@ -232,6 +235,38 @@ void NavPanel::ClearNewMessages()
         m_pkMessages->SetState(m_pkMessages->m_state & ~kNewMessagesFlag, false);
 }
 
+void NavPanel::ShowDaysNote(const char* text)
+{
+    TooltipLayer* note = GetPaneTooltipLayer();
+    gbuiBasicControl* field = m_layout.GetControlById(kTurnLengthId);
+    if (!note || !field)
+        return;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    field->GetScreenPosition(x, y, z);
+    note->ShowNotice(x, y, text);
+}
+
+void NavPanel::KeepDaysNoteByTheBox()
+{
+    // The note's box takes its final size once its text is laid out, a
+    // frame later: placed again, it stays clear of the digits.
+    TooltipLayer* note = GetPaneTooltipLayer();
+    gbuiBasicControl* field = m_layout.GetControlById(kTurnLengthId);
+    if (!note || !field || !ShowingDaysNote())
+        return;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    field->GetScreenPosition(x, y, z);
+    note->SetPosition(x, y);
+}
+
+bool NavPanel::ShowingDaysNote()
+{
+    const TooltipLayer* note = GetPaneTooltipLayer();
+    const gbuiBasicControl* shown = note && !note->IsHidden() ? note->GetTooltipControl() : nullptr;
+    const char* text = shown ? shown->GetText() : nullptr;
+    return text && (std::strcmp(text, kNoDays) == 0 || std::strcmp(text, kDigitsOnly) == 0);
+}
+
 void NavPanel::AdvanceTime()
 {
     PaneHostScreen* host = CurrentPaneHost();
@@ -262,12 +297,24 @@ bool NavPanel::OnCommand(const gbuiEvent& event)
         const bool newMessages = m_pkMessages && (m_pkMessages->m_state & kNewMessagesFlag);
         const char* text = TooltipText(id, newMessages);
         TooltipLayer* tooltip = GetPaneTooltipLayer();
+        // A note by the days box stays put: following the pointer over the
+        // box it would cover the digits being typed.
+        if (event.m_code == kHoverMove && ShowingDaysNote())
+            return true;
         if (text && tooltip) {
             if (event.m_code == kHoverBegin)
                 tooltip->ShowTooltip(event.m_position[0], event.m_position[1], text);
             else
                 tooltip->SetPosition(event.m_position[0], event.m_position[1]);
         }
+        return true;
+    }
+    // A character's byte comes signed: one past 126 is a letter of another
+    // alphabet. Control characters (Backspace, Enter) are keys, not text.
+    if (event.m_code == GBUI_EV_CHAR && id == kTurnLengthId) {
+        const int32_t c = event.m_arg1;
+        if ((c < 0 || c >= ' ') && c != 127 && !(c >= '0' && c <= '9'))
+            ShowDaysNote(kDigitsOnly);
         return true;
     }
     if (event.m_code == kTextChanged && id == kTurnLengthId) {
@@ -299,9 +346,17 @@ bool NavPanel::OnCommand(const gbuiEvent& event)
         SetTurnLength(days > kMaxDays ? kMaxDays : days);
         return true;
     }
-    case kAdvanceId:
+    case kAdvanceId: {
+        // No days to play: nothing is played, and the box says what it needs
+        // and takes the keys for the days.
+        if (field && ParseDays(field->GetText()) < kMinDays) {
+            ShowDaysNote(kNoDays);
+            field->Activate();
+            return true;
+        }
         AdvanceTime();
         return true;
+    }
     case kMenuId:
         ShowNavPane(kGameMenuPane);
         return true;
@@ -338,6 +393,7 @@ void NavPanel::Update()
     if (!m_layout.IsShown() || !game)
         return;
     const float pulse = PulseScale(static_cast<float>(QueryElapsedSeconds()));
+    KeepDaysNoteByTheBox();
     if (!gbuiBasicControl::GetRoles().active) {
         if (gbuiBasicControl* field = m_layout.GetControlById(kTurnLengthId))
             field->Activate();

@@ -40,6 +40,10 @@ public:
     static constexpr uint32_t kNewMessagesFlag = 0x8;
     // Event code of an edit box whose text changed.
     static constexpr int32_t kTextChanged = 24;
+    // The notes by the days box: Advance with no days in it, and a
+    // character the box does not take (it takes digits only).
+    static constexpr const char* kNoDays = "Type 1 to 30 days, then Advance";
+    static constexpr const char* kDigitsOnly = "Days take digits only: 1 to 30";
 
     ~NavPanel() override;
 
@@ -72,4 +76,8 @@ private:
     // Stores the turn length and shows it in the field.
     void SetTurnLength(int32_t days);
     void AdvanceTime();
+    // A note just above the days box, gone as a tooltip goes.
+    void ShowDaysNote(const char* text);
+    static bool ShowingDaysNote();
+    void KeepDaysNoteByTheBox();
 };

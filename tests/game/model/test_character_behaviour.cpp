@@ -260,10 +260,10 @@ TEST_F(CharacterBehaviour, AddTacticLinksAndPlansFromToday)
     EXPECT_EQ(t->my_Alliance, movement);
     EXPECT_EQ(t->my_Group, own);
     EXPECT_EQ(t->persuasionAskedFor, leader);
-    EXPECT_EQ(t->PersuasionDaysLeft, 4) << "persuasion less the delay";
-    EXPECT_EQ(t->TotalDays, 2 + 2 + 3 + 4);
-    EXPECT_EQ(t->StartingDay, 10 + 2 + 4);
-    EXPECT_EQ(t->EndingDay, 10 + 11);
+    EXPECT_EQ(t->PersuasionDaysLeft, 5) << "the wait runs alongside, it does not shorten the agreement";
+    EXPECT_EQ(t->TotalDays, 2 + 2 + 3 + 5);
+    EXPECT_EQ(t->StartingDay, 10 + 2 + 5);
+    EXPECT_EQ(t->EndingDay, 10 + 12);
     EXPECT_EQ(t->Default_Prep, 2);
     EXPECT_EQ(t->Default_Exec, 3);
     ASSERT_EQ(c->TacticQueue.size(), 1u);
@@ -275,7 +275,8 @@ TEST_F(CharacterBehaviour, AddTacticLinksAndPlansFromToday)
     u->persuasionDays = 2;
     c->AddTactic(u);
     EXPECT_EQ(u->my_Group, led);
-    EXPECT_EQ(u->PersuasionDaysLeft, 0);
+    EXPECT_EQ(u->PersuasionDaysLeft, 2);
+    EXPECT_EQ(u->StartingDay, t->EndingDay + 3) << "the wait counts after the work ahead";
 }
 
 TEST_F(CharacterBehaviour, AddTacticWithoutAllianceAsksWithoutLeader)
@@ -310,7 +311,7 @@ TEST_F(CharacterBehaviour, AddTacticPlansAfterTheWorkAhead)
         int32_t start, end;
     };
     const Case cases[] = {
-        {"nothing ahead: from today", 0, 0, {}, {2, 1, 5, 2, 3}, 20 + 2 + 4, 20 + 2 + 2 + 3 + 4},
+        {"nothing ahead: from today", 0, 0, {}, {2, 1, 5, 2, 3}, 20 + 2 + 5, 20 + 2 + 2 + 3 + 5},
         {"current, persuasion outlasts it", 5, 25, {}, {0, 0, 7, 1, 2}, 25 + 2, 25 + 1 + 2 + 2},
         {"current, persuasion done before it ends", 5, 25, {}, {0, 0, 3, 0, 2}, 25, 27},
         {"current, the delay is not shortened", 5, 25, {}, {1, 4, 6, 0, 2}, 25 + 1 + 4, 25 + 1 + 2 + 4},
@@ -352,6 +353,63 @@ TEST_F(CharacterBehaviour, AddTacticPlansAfterTheWorkAhead)
         EXPECT_EQ(planned.end, k.end);
         EXPECT_EQ(t->EndingDay - t->StartingDay, k.added.prep + k.added.exec);
         EXPECT_GE(t->StartingDay, aheadEnd);
+    }
+}
+
+// A tactic needing 3 days to agree, with a wait of 0 to 6 days: the wait
+// runs alongside the agreement, once. It never starts earlier than with no
+// wait, each day of wait past the days of agreement left starts and ends it
+// a day later, the days planned before it is queued are those it is queued
+// with, and the day-by-day countdown runs its first step the day after its
+// planned start and finishes it on its planned end. With nothing ahead (3
+// days left to agree) and with a current tactic ending in 2 days: the
+// agreement runs alongside that work, the wait only after it, so 1 day is
+// left to agree.
+TEST_F(CharacterBehaviour, AWaitCountsOnceAlongsideTheDaysToAgree)
+{
+    constexpr int32_t kToday = 14, kAgree = 3, kPrep = 1, kExec = 2;
+    for (const int32_t aheadDays : {0, 2}) {
+        int32_t firstStart = 0;
+        for (int32_t wait = 0; wait <= 6; ++wait) {
+            SCOPED_TRACE("wait " + std::to_string(wait) + ", " + std::to_string(aheadDays) + " days ahead");
+            game->Clear();
+            game->DayCount = kToday;
+            Character* c = AddCharacter("Mira");
+            if (aheadDays > 0) {
+                auto* current = new TestTactic("Now", 0, aheadDays);
+                current->my_GameData = game.get();
+                current->my_SourceCharacter = c;
+                current->DateStarted = kToday;
+                current->EndingDay = kToday + aheadDays;
+                c->CurrentTactic = current;
+            }
+            const Character::PlannedDays planned = c->PlanNewTactic(wait, kAgree, 0, kPrep, kExec);
+            auto* t = new TestTactic("Petition", kPrep, kExec);
+            t->DelayDaysLeft = wait;
+            t->persuasionDays = kAgree;
+            c->AddTactic(t);
+            EXPECT_EQ(t->StartingDay, planned.start);
+            EXPECT_EQ(t->EndingDay, planned.end);
+            if (wait == 0)
+                firstStart = t->StartingDay;
+            EXPECT_GE(t->StartingDay, firstStart);
+            const int32_t agreeLeft = std::max(0, kAgree - aheadDays);
+            EXPECT_EQ(t->StartingDay, firstStart + std::max(0, wait - agreeLeft));
+            EXPECT_EQ(t->EndingDay, t->StartingDay + kPrep + kExec);
+
+            int32_t firstStep = 0;
+            int32_t finished = 0;
+            for (int32_t day = kToday + 1; day <= kToday + 30 && !finished; ++day) {
+                game->DayCount = day;
+                c->DailyUpdate();
+                if (!firstStep && t->executed > 0)
+                    firstStep = day;
+                if (!c->CompletedTactics.empty() && c->CompletedTactics.back() == t)
+                    finished = day;
+            }
+            EXPECT_EQ(firstStep, t->StartingDay + 1);
+            EXPECT_EQ(finished, t->EndingDay);
+        }
     }
 }
 
