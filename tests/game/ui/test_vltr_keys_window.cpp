@@ -616,14 +616,17 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(tipPlace).rgb == queueThere.rgb; }, 10000))
         << "Show All's tooltip is still drawn below the header";
 
-    // The pointer at rest on Cancel, greyed for the current tactic the
-    // queue opens on: its reason comes as a live button's tooltip comes,
-    // drawn above and left of the pointer.
+    // The pointer at rest on Cancel, greyed as the loaded game lists no
+    // tactic (the characters shown are not saved) or opens on a current
+    // one: its reason comes as a live button's tooltip comes, drawn above
+    // and left of the pointer.
     const xclient::Area reasonPlace{480, 230, 260, 84, {}};
     const xclient::Area beforeReason = Grab(reasonPlace);
     moveStraightTo(kQueueCancel);
     const auto cancelReason = [](const State& s) {
-        return s.Get("tooltip").rfind("shown \"This Tactic is its coordinator's current Tactic", 0) == 0;
+        const std::string tip = s.Get("tooltip");
+        return tip.rfind("shown \"There is no Tactic in the list to act on.\"", 0) == 0 ||
+               tip.rfind("shown \"This Tactic is its coordinator's current Tactic", 0) == 0;
     };
     EXPECT_TRUE(cancelReason(ReadUntil(cancelReason))) << Read().Get("pointer") << " " << Read().Get("tooltip");
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(reasonPlace).rgb != beforeReason.rgb; }, 10000))
