@@ -142,8 +142,10 @@ void gbuiLib::HoverAt(int32_t x, int32_t y)
         target->OnMouseMove(m_cursor.x, m_cursor.y, m_buttonState);
     if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
         gbuiEnter(target);
-        if (!gbuiDisabled(target))
-            target->OnCursorMove();
+        // A disabled control still reports the pointer resting on it, so a
+        // greyed control's tooltip (why it is off) shows as an enabled
+        // one's does; it takes no press.
+        target->OnCursorMove();
     } else {
         gbuiBasicControl* under = FindControlAt(m_cursor.x, m_cursor.y);
         if (under && under != roles.entered)
@@ -488,8 +490,7 @@ void gbuiLib::UpdateHeldButtons()
         // when the pointer leaves it, not on the pane that went.
         if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
             gbuiEnter(target);
-            if (!gbuiDisabled(target))
-                target->OnCursorMove();
+            target->OnCursorMove();
         }
     } else {
         gbuiLeaveEntered();

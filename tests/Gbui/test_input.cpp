@@ -408,3 +408,31 @@ TEST_F(Routing, PolledKeysCarryTheModifiersHeldWhenPressed)
 }
 
 }  // namespace
+
+// A disabled control under the pointer reports the pointer on it as an
+// enabled one does (entered, resting, left), so a greyed control can show
+// why it is off; it still takes no press, no click and no hot look.
+TEST_F(Routing, ADisabledControlReportsThePointerRestingOnItButTakesNoPress)
+{
+    const struct {
+        const char* what;
+        bool disabled;
+        std::vector<int> pressed;
+    } cases[] = {{"enabled", false, {18, 19, 19, 6, 7, 3, 20}}, {"disabled", true, {18, 19, 19, 20}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto box = Root(1, 0, 0, {3, 6, 7, 18, 19, 20});
+        if (c.disabled)
+            box->Disable(false);
+        m_lib->OnMouseMove(0, 10, 10);
+        // A frame with the pointer at rest on it.
+        m_lib->UpdateHeldButtons();
+        EXPECT_EQ((box->m_state & GBUI_STATE_HOT) != 0, !c.disabled);
+        m_lib->OnLButtonDown(1, 10, 10);
+        m_lib->OnLButtonUp(0, 10, 10);
+        m_lib->OnMouseMove(0, 200, 200);
+        EXPECT_EQ(QueuedCodes(Queue(), 1), c.pressed);
+        box.reset();
+        Queue().Clear();
+    }
+}

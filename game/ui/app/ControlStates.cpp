@@ -1,10 +1,56 @@
 #include "ControlStates.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "gbuiBasicControl.h"
+#include "gbuiGUIPartition.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleListOfStrings.h"
+#include "gbuiSimpleMultilineEditBox.h"
+#include "gbuiStyles.h"
+
+namespace {
+
+// The style's looks while disabled (alone and selected).
+constexpr int kDisabledLooks[] = {7, 8};
+// A disabled box's paper, darkened by this share, and its letters' grey.
+constexpr float kDisabledPaper = 0.76f;
+constexpr float kDisabledLetters = 0.42f;
+
+bool SameColor(const NiColorA& a, const NiColorA& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+void GreyDisabledLook(BasicControlStyle* style)
+{
+    if (!style)
+        return;
+    if (RectangleStyle* paper = style->m_rectangleStyle) {
+        const NiColorA& live = paper->m_rectColorByState[0];
+        for (int i : kDisabledLooks) {
+            if (SameColor(paper->m_rectColorByState[i], live) &&
+                SameColor(paper->m_rectGradientColorByState[i], paper->m_rectGradientColorByState[0])) {
+                paper->m_rectColorByState[i] =
+                    NiColorA(live.r * kDisabledPaper, live.g * kDisabledPaper, live.b * kDisabledPaper, live.a);
+                paper->m_rectGradientColorByState[i] = paper->m_rectColorByState[i];
+            }
+        }
+    }
+    if (StringStyle* letters = style->m_stringStyle) {
+        const NiColorA& live = letters->m_textColorByState[0];
+        for (int i : kDisabledLooks) {
+            if (SameColor(letters->m_textColorByState[i], live))
+                letters->m_textColorByState[i] = NiColorA(kDisabledLetters, kDisabledLetters, kDisabledLetters, live.a);
+        }
+    }
+}
+
+}  // namespace
 
 void SetControlEnabled(gbuiBasicControl* control, bool on)
 {
@@ -44,4 +90,31 @@ void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
     list.SetSelectedIndex(row, true, true);
     if (sends)
         rows->EnableEvent(GBUI_EV_SELECTION_CHANGED);
+}
+
+void GreyDisabledEditBoxes(gbuiGUIPartition& layout)
+{
+    std::vector<gbuiBasicControl*> boxes;
+    layout.m_controls.PushCursor();
+    for (gbuiBasicControl* c = layout.m_controls.First(); c; c = layout.m_controls.Next()) {
+        if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(c)) {
+            boxes.push_back(c);
+            if (gbuiSimpleEditBox* inner = scrolling->GetInternalEditBox())
+                boxes.push_back(inner);
+        } else if (dynamic_cast<gbuiSimpleEditBox*>(c)) {
+            boxes.push_back(c);
+        }
+    }
+    layout.m_controls.PopCursor();
+    // Styles are shared: each is greyed once, then every box redrawn.
+    std::vector<BasicControlStyle*> done;
+    for (gbuiBasicControl* box : boxes) {
+        BasicControlStyle* style = box->GetStyle();
+        if (style && std::find(done.begin(), done.end(), style) == done.end()) {
+            GreyDisabledLook(style);
+            done.push_back(style);
+        }
+    }
+    for (gbuiBasicControl* box : boxes)
+        box->ApplyStyle(box->m_state);
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class gbuiBasicControl;
+class gbuiGUIPartition;
 class gbuiScrollableListOfStrings;
 
 // Enables or disables the control (not its children); null does nothing.
@@ -22,3 +23,7 @@ void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int
 // Selects a row without the selection event, so the program's own choice
 // is not taken for the player's.
 void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row);
+// Every edit box of the layout that its style draws disabled as it draws it
+// live (white paper that looks as if it took keys) is drawn greyed while it
+// is disabled, so a box that cannot take keys looks it.
+void GreyDisabledEditBoxes(gbuiGUIPartition& layout);

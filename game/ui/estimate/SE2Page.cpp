@@ -129,7 +129,13 @@ bool SE2Page::LoadPage()
 {
     if (!EstimateShown())
         return false;
-    return LoadLayout(m_layoutFile, nullptr, true);
+    if (!LoadLayout(m_layoutFile, nullptr, true))
+        return false;
+    // The pages' paper boxes are drawn alike live and disabled; a page
+    // disables those that cannot be written now (no course chosen, the
+    // Vision shown on the plan, every box after the first day).
+    GreyDisabledEditBoxes(m_layout);
+    return true;
 }
 
 void SE2Page::PlayClick(int32_t code)

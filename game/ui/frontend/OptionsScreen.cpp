@@ -312,6 +312,9 @@ bool OptionsPane::SwitchTab(int32_t tab)
 
 bool OptionsPane::ShowCredits()
 {
+    // The credits' Back reopens the options, which read what is kept here:
+    // the choices not yet applied stay, as they do across a tab switch.
+    KeepPending();
     if (m_inGame) {
         ShowHostPane(false, PaneForTab(m_tab));
         ShowHostPane(true, kCreditsPane);

@@ -52,6 +52,10 @@ protected:
     void RefreshOwn(GameData& game) override;
     bool OnOwnCommand(const gbuiEvent& event) override;
     bool SubjectCanBeTargeted() const override;
+    std::string UntargetableReason() const override
+    {
+        return "The General Public cannot be the target of a Tactic: target one of its groups.";
+    }
 };
 
 // Made with the other panes and hidden at once; never shown.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CTacticUnderConstruction.h"
+#include "Character.h"
 #include "CulturalAttributePopup.h"
 #include "GameApp.h"
 #include "GameData.h"
@@ -137,27 +138,30 @@ void InfoPaneFrame::Refresh()
     RefreshFrame(*game);
 }
 
-bool InfoPaneFrame::TargetAllowed(GameData& game) const
+std::string InfoPaneFrame::TargetOffReason(GameData& game) const
 {
+    if (!SubjectCanBeTargeted())
+        return UntargetableReason();
     const CTacticUnderConstruction& tuc = game.TacticUnderConstruction;
     Tactic* tactic = tuc.selectedTacticFromMasterList;
     if (!tactic)
-        return true;
+        return std::string();
     bool flag = false;
+    const char* kind = "";
     switch (m_slot) {
-    case TargetSlot::Character: flag = tactic->bTargetsCharacter; break;
-    case TargetSlot::Group: flag = tactic->bTargetsGroup; break;
-    case TargetSlot::Alliance: flag = tactic->bTargetsAlliance; break;
-    case TargetSlot::Building: flag = tactic->bTargetsBuilding; break;
-    case TargetSlot::Neighborhood: flag = tactic->bTargetsNeighborhood; break;
-    case TargetSlot::City: flag = tactic->bTargetsCity; break;
-    case TargetSlot::Region: flag = tactic->bTargetsRegion; break;
+    case TargetSlot::Character: flag = tactic->bTargetsCharacter; kind = "a character"; break;
+    case TargetSlot::Group: flag = tactic->bTargetsGroup; kind = "a group"; break;
+    case TargetSlot::Alliance: flag = tactic->bTargetsAlliance; kind = "an alliance"; break;
+    case TargetSlot::Building: flag = tactic->bTargetsBuilding; kind = "a building"; break;
+    case TargetSlot::Neighborhood: flag = tactic->bTargetsNeighborhood; kind = "a neighborhood"; break;
+    case TargetSlot::City: flag = tactic->bTargetsCity; kind = "a city"; break;
+    case TargetSlot::Region: flag = tactic->bTargetsRegion; kind = "a region"; break;
     }
     if (!flag)
-        return false;
-    if (!tuc.selectedCharacter)
-        return true;
-    return tactic->IsValidTarget(SubjectObject(), tuc.selectedCharacter);
+        return "The Tactic chosen, " + tactic->DisplayName + ", cannot target " + kind + ".";
+    if (!tuc.selectedCharacter || tactic->IsValidTarget(SubjectObject(), tuc.selectedCharacter))
+        return std::string();
+    return tuc.selectedCharacter->Name + " cannot use " + tactic->DisplayName + " against " + SubjectName() + ".";
 }
 
 void InfoPaneFrame::RefreshFrame(GameData& game)
@@ -187,8 +191,9 @@ void InfoPaneFrame::RefreshFrame(GameData& game)
         notes->m_toolTipText = SubjectDescription().c_str();
     RefreshOwn(game);
     if (gbuiBasicControl* target = m_layout.GetControlById(m_roles.target)) {
-        target->m_toolTipText = TargetTooltip().c_str();
-        if (SubjectCanBeTargeted() && TargetAllowed(game))
+        const std::string reason = TargetOffReason(game);
+        target->m_toolTipText = reason.empty() ? TargetTooltip().c_str() : reason.c_str();
+        if (reason.empty())
             target->Enable(false);
         else
             target->Disable(false);

@@ -83,8 +83,11 @@ protected:
     virtual bool OnOwnCommand(const gbuiEvent&) { return false; }
     // False disables the target button whatever the tactic says.
     virtual bool SubjectCanBeTargeted() const { return true; }
-    // Whether the tactic under construction could take the subject.
-    bool TargetAllowed(GameData& game) const;
+    // Why the subject is no target for the tactic under construction, ""
+    // when it is one: the greyed target button says it as its tooltip.
+    std::string TargetOffReason(GameData& game) const;
+    // Why the subject is never a target, while SubjectCanBeTargeted is false.
+    virtual std::string UntargetableReason() const { return "This cannot be the target of a Tactic."; }
 
     void SetText(int32_t id, const std::string& text);
     gbuiBasicControl* ControlById(int32_t id) { return m_layout.GetControlById(id); }

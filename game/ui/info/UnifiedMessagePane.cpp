@@ -240,6 +240,12 @@ bool UnifiedMessagePane::CreateLayout()
     m_pTextPanel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kTextPanelId));
     m_pHeadline = m_layout.GetControlById(kHeadlineId);
     m_pText = m_layout.GetControlById(kTextId);
+    // A static is never hit by the pointer, so the panel around it would
+    // take the hover: the text is hit itself, for the names' tooltips.
+    if (m_pText) {
+        m_pText->m_flags &= ~GBUI_CTRL_NO_HIT;
+        m_pText->SetSize(m_pText->m_w, m_pText->m_h);
+    }
     m_pAllianceImage = m_layout.GetControlById(kAllianceImageId);
     m_pRowStyle = m_layout.FindStyleById(kRowStyleId);
     m_pMemoStyle = m_layout.FindStyleById(kMemoStyleId);

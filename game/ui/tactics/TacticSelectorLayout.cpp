@@ -149,6 +149,7 @@ void TacticSelectorLayout::Refresh()
 
     m_tree->SetScrollPosition(0.0f, 0.0f, true, false);
     tree->RemoveAllItems();
+    m_offReasons.clear();
     gbuiTreeItem* kinds[5];
     for (int32_t k = 0; k < 5; ++k) {
         kinds[k] = tree->CreateItem(kKinds[k].name);
@@ -169,30 +170,40 @@ void TacticSelectorLayout::Refresh()
             if (tactic->MethodClass < 1 || tactic->MethodClass > 5)
                 continue;
             gbuiTreeItem* item = tree->CreateItem(tactic->DisplayName.c_str());
-            bool enabled = true;
+            // A greyed tactic says why it is off when the pointer rests on it.
+            std::string offReason;
             if (!actor) {
-                enabled = false;
+                offReason = "None of your Characters can use this Tactic now.";
                 for (Character* c : game->Characters) {
                     if (c && c->Allegiance == game->ActiveAlliance && c->CanDoTacticsNow() &&
                         tactic->IsValidSource(c) && game->CanCharacterUseTactic(c, tactic)) {
-                        enabled = true;
+                        offReason.clear();
                         break;
                     }
                 }
             } else if (!tactic->IsValidSource(actor) || !game->CanCharacterUseTactic(actor, tactic)) {
-                enabled = false;
+                offReason = actor->Name + " cannot use this Tactic.";
             }
             const bool flags[] = {tactic->bTargetsAlliance, tactic->bTargetsGroup,  tactic->bTargetsCharacter,
                                   tactic->bTargetsBuilding, tactic->bTargetsRegion, tactic->bTargetsNeighborhood,
                                   tactic->bTargetsCity};
-            for (int i = 0; i < 7; ++i) {
+            static const char* const kTargetKinds[] = {"an alliance", "a group",        "a character", "a building",
+                                                       "a region",    "a neighborhood", "a city"};
+            for (int i = 0; i < 7 && offReason.empty(); ++i) {
                 if (!targets[i])
                     continue;
-                if (!flags[i] || (actor && !tactic->IsValidTarget(targets[i], actor)))
-                    enabled = false;
+                if (!flags[i])
+                    offReason = std::string("This Tactic cannot target ") + kTargetKinds[i] + ".";
+                else if (actor && !tactic->IsValidTarget(targets[i], actor))
+                    offReason = actor->Name + " cannot use this Tactic against the chosen target.";
             }
-            if (!enabled)
+            item->EnableEvent(kHoverBegin);
+            item->EnableEvent(kHoverMove);
+            item->EnableEvent(kHoverEnd);
+            if (!offReason.empty()) {
+                m_offReasons[item] = offReason;
                 item->Disable(false);
+            }
             const bool chosen = tactic == prototype;
             if (chosen) {
                 remembered = true;
@@ -227,6 +238,12 @@ void TacticSelectorLayout::Refresh()
     ReactToSelection(true);
 }
 
+std::string TacticSelectorLayout::OffReason(const gbuiBasicControl* item) const
+{
+    const auto it = m_offReasons.find(item);
+    return it == m_offReasons.end() ? std::string() : it->second;
+}
+
 void TacticSelectorLayout::ReactToSelection(bool keepDays)
 {
     if (!selectedItem) {
@@ -250,6 +267,7 @@ void TacticSelectorLayout::OnLayoutHiding()
 {
     ClearChoice();
     selectedItem = nullptr;
+    m_offReasons.clear();
     if (m_tree) {
         m_tree->SetScrollPosition(0.0f, 0.0f, true, false);
         if (gbuiSimpleTreeControl* tree = m_tree->GetInternalTree())
@@ -551,7 +569,22 @@ bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
     CTacticUnderConstruction& t = game->TacticUnderConstruction;
     const int32_t id = event.m_controlId;
     if (id == kTreeId) {
-        // Selection changes and double clicks only: a hover takes nothing.
+        // A greyed tactic says why it is off, after its name when the name
+        // is cut; other items keep their own tooltip (a cut name, or none).
+        if (event.m_code == kHoverBegin || event.m_code == kHoverMove || event.m_code == kHoverEnd) {
+            const std::string reason = OffReason(event.m_pControl);
+            TooltipLayer* tips = GetPaneTooltipLayer();
+            if (tips && !reason.empty() && event.m_code != kHoverEnd) {
+                const char* own = event.m_pControl->GetToolTipText();
+                const std::string text = own && *own ? std::string(own) + "\n\n" + reason : reason;
+                if (event.m_code == kHoverBegin)
+                    tips->ShowTooltip(event.m_position[0], event.m_position[1], text.c_str());
+                else
+                    tips->SetText(text.c_str());
+            }
+            return true;
+        }
+        // Selection changes and double clicks only.
         if (event.m_code != 25 && event.m_code != 4)
             return true;
         selectedItem = m_tree && m_tree->GetInternalTree() ? m_tree->GetInternalTree()->GetFirstSelectedItem()

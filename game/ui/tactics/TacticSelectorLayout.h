@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "ScreenPart.h"
 
 class Character;
 class Tactic;
+class gbuiBasicControl;
 class gbuiScrollableTreeControl;
 class gbuiTreeItem;
 
@@ -79,6 +81,8 @@ public:
     static const char* KindDescription(const std::string& name);
 
     gbuiScrollableTreeControl* GetTree() const { return m_tree; }
+    // Why a greyed tactic's item is off, "" for a live item: its tooltip.
+    std::string OffReason(const gbuiBasicControl* item) const;
     gbuiTreeItem* selectedItem = nullptr;
 
     // The working copy.
@@ -100,4 +104,7 @@ private:
     int32_t LeaderPersuasionDays() const;
 
     gbuiScrollableTreeControl* m_tree = nullptr;  // the layout owns it
+    // The greyed tactics' items of the tree shown and why each is off; the
+    // item's own tooltip holds its whole name when the name is cut.
+    std::map<const gbuiBasicControl*, std::string> m_offReasons;
 };

@@ -470,40 +470,92 @@ const TacticsQueue::Row* TacticsQueue::SelectedRow() const
 
 void TacticsQueue::UpdateButtons()
 {
-    if (!m_view || m_view->m_selectedRow < 0 || static_cast<size_t>(m_view->m_selectedRow) >= m_rows.size())
-        return;
-    const Row& row = m_rows[m_view->m_selectedRow];
-    const bool queued = row.kind == kQueued;
-    const bool current = row.kind == kCurrent || row.kind == kAborted;
-    SetControlEnabled(m_layout.GetControlById(kCancelId), queued);
-    SetControlEnabled(m_layout.GetControlById(kDiscontinueId), current && row.tactic && row.tactic->bDispersible);
-    SetControlEnabled(m_layout.GetControlById(kCopyId), true);
-    SetControlEnabled(m_layout.GetControlById(kEarlierId), queued);
-    SetControlEnabled(m_layout.GetControlById(kLaterId), queued);
-    const Character* coordinator = row.tactic ? row.tactic->my_SourceCharacter : nullptr;
-    if (!coordinator || IsTacticsQueueCopyBarred(coordinator->Status))
-        SetControlEnabled(m_layout.GetControlById(kCopyId), false);
+    // A button that could do nothing for the row chosen (or with no row at
+    // all) is greyed, and its tooltip says why, rather than taking a click
+    // that changes nothing.
+    for (int32_t id : {kCancelId, kDiscontinueId, kCopyId, kEarlierId, kLaterId}) {
+        gbuiBasicControl* button = m_layout.GetControlById(id);
+        if (!button)
+            continue;
+        const std::string text = ButtonTooltip(id);
+        button->m_toolTipText = text.c_str();
+        SetControlEnabled(button, ButtonOffReason(id).empty());
+    }
 }
 
 std::string TacticsQueue::CancelTooltip() const
 {
+    const std::string reason = ButtonOffReason(kCancelId);
+    return reason.empty() ? std::string(QueueTooltip(kCancelId)) : reason;
+}
+
+std::string TacticsQueue::ButtonTooltip(int32_t id) const
+{
+    const std::string reason = ButtonOffReason(id);
+    if (!reason.empty())
+        return reason;
+    const char* text = QueueTooltip(id);
+    return text ? text : "";
+}
+
+std::string TacticsQueue::ButtonOffReason(int32_t id) const
+{
+    if (id != kCancelId && id != kDiscontinueId && id != kCopyId && id != kEarlierId && id != kLaterId)
+        return std::string();
     const Row* row = SelectedRow();
-    if (!row || row->kind == kQueued)
-        return QueueTooltip(kCancelId);
+    if (!row)
+        return m_rows.empty() ? "There is no Tactic in the list to act on." : "Select a Tactic in the list first.";
+    const Tactic& t = *row->tactic;
+    const Character* coordinator = t.my_SourceCharacter;
+    if (id == kCopyId) {
+        if (!coordinator || IsTacticsQueueCopyBarred(coordinator->Status))
+            return "This Tactic's coordinator can no longer carry out Tactics, so it cannot be copied.";
+        return std::string();
+    }
     if (row->kind == kCompleted)
         return "This Tactic has ended.";
-    if (row->kind == kAborted)
-        return "This Tactic was stopped and ends today.";
-    const Tactic& t = *row->tactic;
-    const GameData* game = GameData::GetCurrent();
-    std::string text = "This Tactic is its coordinator's current Tactic, so it is no longer in the queue to cancel";
-    if (game && t.GetStartingDay() > game->DayCount) {
-        sDate start = game->StartDate;
-        start.AddDays(t.GetStartingDay());
-        text += ", though it begins only on " + start.Format();
+    const bool current = row->kind == kCurrent || row->kind == kAborted;
+    switch (id) {
+    case kCancelId: {
+        if (!current)
+            return std::string();
+        if (row->kind == kAborted)
+            return "This Tactic was stopped and ends today.";
+        const GameData* game = GameData::GetCurrent();
+        std::string text =
+            "This Tactic is its coordinator's current Tactic, so it is no longer in the queue to cancel";
+        if (game && t.GetStartingDay() > game->DayCount) {
+            sDate start = game->StartDate;
+            start.AddDays(t.GetStartingDay());
+            text += ", though it begins only on " + start.Format();
+        }
+        text += t.bDispersible ? ". Discontinue ends it." : ". It cannot be discontinued: it runs to its end.";
+        return text;
     }
-    text += t.bDispersible ? ". Discontinue ends it." : ". It cannot be discontinued: it runs to its end.";
-    return text;
+    case kDiscontinueId:
+        if (!current)
+            return "This Tactic has not begun: Cancel takes it off the queue.";
+        if (!t.bDispersible)
+            return "This Tactic cannot be discontinued: it runs to its end.";
+        return std::string();
+    default:
+        break;
+    }
+    // Earlier and later move a queued tactic past its neighbour in its
+    // coordinator's queue.
+    if (current)
+        return "This Tactic is its coordinator's current Tactic, so it has no place in the queue to move.";
+    if (!coordinator)
+        return "This Tactic has no coordinator whose queue it could move in.";
+    const auto& queue = coordinator->TacticQueue;
+    const auto it = std::find(queue.begin(), queue.end(), row->tactic);
+    if (it == queue.end())
+        return "This Tactic is no longer in its coordinator's queue.";
+    if (id == kEarlierId && it == queue.begin())
+        return "This Tactic is already the first in its coordinator's queue.";
+    if (id == kLaterId && it + 1 == queue.end())
+        return "This Tactic is already the last in its coordinator's queue.";
+    return std::string();
 }
 
 void TacticsQueue::CancelTactic()
@@ -663,8 +715,8 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
             ApplyStatusStates();
         return true;
     }
-    if (id == kCancelId) {
-        const std::string text = CancelTooltip();
+    if (id == kCancelId || id == kDiscontinueId || id == kCopyId || id == kEarlierId || id == kLaterId) {
+        const std::string text = ButtonTooltip(id);
         tooltip(text.c_str());
     } else {
         tooltip(QueueTooltip(id));

@@ -126,6 +126,12 @@ public:
     // the row is no queued tactic (one already current cannot be taken off
     // the queue, even before its first day).
     std::string CancelTooltip() const;
+    // Why a command button (cancel, discontinue, copy, earlier, later) can
+    // do nothing for the selected row now, or "" when it can: the button is
+    // greyed exactly when there is a reason, and says it as its tooltip.
+    std::string ButtonOffReason(int32_t id) const;
+    // A command button's tooltip: what it does, or why it is greyed.
+    std::string ButtonTooltip(int32_t id) const;
 
     int32_t GetPortraitCount() const { return static_cast<int32_t>(m_portraits.size()); }
     const CharacterPortrait* GetPortrait(int32_t i) const

@@ -125,12 +125,13 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
     ASSERT_NE(active, nullptr);
     EXPECT_STREQ(active->GetText(), ">>");
-    // The two lists' panels, the move button and the notes' paper; the
-    // victory text wraps inside its panel, nothing of it right of the panel.
+    // The two lists' panels, the move button and the Vision's paper, greyed
+    // as it is only shown here; the victory text wraps inside its panel,
+    // nothing of it right of the panel.
     EXPECT_TRUE(ui_test::PixelNear(image, 200, 400, 51, 61, 77));
     EXPECT_TRUE(ui_test::PixelNear(image, 600, 500, 51, 61, 77));
     EXPECT_TRUE(ui_test::PixelNear(image, 395, 330, 40, 79, 113));
-    EXPECT_TRUE(ui_test::PixelNear(image, 500, 150, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 150, 184, 182, 174));
     EXPECT_GT(GoldenLightPixels(image, 34, 128, 390, 246), 400);
     EXPECT_EQ(GoldenLightPixels(image, 392, 128, 406, 246), 0);
 

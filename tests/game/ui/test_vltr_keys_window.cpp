@@ -7,8 +7,9 @@
 // forwards and back, the control that has them shows it on screen, and what
 // is typed (Ctrl+A then a new text at once among it) lands in that control.
 // Escape closes the pop-up in front, else opens the game menu; a tooltip
-// the closed menu leaves under the pointer goes as the pointer moves on. A
-// letter the game cannot hold typed into the save box is not taken. With the
+// the closed menu leaves under the pointer goes as the pointer moves on,
+// and the queue's greyed Cancel says why it is greyed under the resting
+// pointer. A letter the game cannot hold typed into the save box is not taken. With the
 // window made larger or smaller than the game's picture, which stretches
 // to fill it, a click lands on what is drawn under the pointer, and a
 // click that changes what lies under the pointer (a tab, a tree's group,
@@ -49,8 +50,9 @@ constexpr At kWeaknesses{580, 270};
 constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoadYes{328, 108}, kSaveButton{475, 330};
 constexpr At kStripTactic{353, 518}, kStripTarget{477, 512}, kSelectorCancel{543, 502};
 constexpr At kMessages{772, 574}, kMessagesClose{728, 40};
-// The bar's queue button; on the queue, Show All and the People header.
-constexpr At kQueueButton{779, 541}, kShowAll{740, 214}, kPeopleHeader{640, 214};
+// The bar's queue button; on the queue, Show All, the People header and
+// Cancel.
+constexpr At kQueueButton{779, 541}, kShowAll{740, 214}, kPeopleHeader{640, 214}, kQueueCancel{740, 329};
 
 constexpr int kLimitMs = 60000;
 
@@ -613,6 +615,24 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
         << "the pointer on the People header: " << Read().Get("pointer") << " " << Read().Get("tooltip");
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(tipPlace).rgb == queueThere.rgb; }, 10000))
         << "Show All's tooltip is still drawn below the header";
+
+    // The pointer at rest on Cancel, greyed as the loaded game lists no
+    // tactic (the characters shown are not saved) or opens on a current
+    // one: its reason comes as a live button's tooltip comes, drawn above
+    // and left of the pointer.
+    const xclient::Area reasonPlace{480, 230, 260, 84, {}};
+    const xclient::Area beforeReason = Grab(reasonPlace);
+    moveStraightTo(kQueueCancel);
+    const auto cancelReason = [](const State& s) {
+        const std::string tip = s.Get("tooltip");
+        return tip.rfind("shown \"There is no Tactic in the list to act on.\"", 0) == 0 ||
+               tip.rfind("shown \"This Tactic is its coordinator's current Tactic", 0) == 0;
+    };
+    EXPECT_TRUE(cancelReason(ReadUntil(cancelReason))) << Read().Get("pointer") << " " << Read().Get("tooltip");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(reasonPlace).rgb != beforeReason.rgb; }, 10000))
+        << "the greyed Cancel's reason is not drawn";
+    moveStraightTo(kPeopleHeader);
+    EXPECT_TRUE(onPeople(ReadUntil(onPeople))) << Read().Get("tooltip");
 
     // The pop-ups over the game, each opened as a player opens it and
     // closed again (the game menu opened and closed by Escape); the

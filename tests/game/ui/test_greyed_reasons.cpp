@@ -1,0 +1,279 @@
+// A control the game greys says why, as its tooltip, when the pointer
+// rests on it, and takes no click; a control that could do nothing is
+// greyed rather than live. The tactics queue's command buttons with no
+// tactic listed and with a character's only queued tactic chosen, the
+// tactic selector's greyed tactics and a group pane's greyed Target, in a
+// running Sample game driven through the window's messages; the reason is
+// read from the tooltip and seen drawn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "CTacticUnderConstruction.h"
+#include "Character.h"
+#include "GameData.h"
+#include "Group.h"
+#include "GroupCSIP.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "NavPanel.h"
+#include "PaneHost.h"
+#include "ScenarioSelector.h"
+#include "Tactic.h"
+#include "TacticSelectorLayout.h"
+#include "TacticsQueue.h"
+#include "TooltipLayer.h"
+#include "UiTestSupport.h"
+#include "UnifiedMessagePane.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiStatic.h"
+#include "gbuiTreeItem.h"
+
+// Named, not anonymous: a unity batch joins this file to the other game
+// tests.
+namespace greyed_reasons {
+
+using fakes::HeadlessGame;
+
+constexpr int32_t kEstimatePane = 49;
+constexpr int32_t kEstimateCloseId = 135;
+
+PaneHostScreen& Host() { return *InGameRoot::Get()->GetPaneHost(); }
+
+gbuiBasicControl* PaneControl(int32_t pane, int32_t id)
+{
+    GamePane* p = Host().GetPaneByNumber(pane);
+    return p ? p->GetLayout().GetControlById(id) : nullptr;
+}
+
+// The Sample started from the main menu, its opening estimate closed and
+// the message pane a warning may open kept closed.
+bool EnterSample(HeadlessGame& game)
+{
+    if (!(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+          ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); })))
+        return false;
+    if (!game.ClickControl(PaneControl(kEstimatePane, kEstimateCloseId)))
+        return false;
+    for (int i = 0; i < 10; ++i) {
+        if (Host().IsPaneShown(UnifiedMessagePane::kPaneNumber))
+            Host().ShowPane(false, UnifiedMessagePane::kPaneNumber);
+        game.Frames(1);
+    }
+    return true;
+}
+
+// The middle of a control's hot spot as a window message's point.
+LPARAM Middle(const gbuiBasicControl& control)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    x += (control.m_hotspot.left + control.m_hotspot.right) / 2.0f;
+    y += (control.m_hotspot.top + control.m_hotspot.bottom) / 2.0f;
+    return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y)));
+}
+
+// The pointer moved onto the control and left resting there: the tooltip
+// shown then, "" when none is shown. The tooltip's white letters are seen
+// drawn where it stands.
+std::string RestOn(HeadlessGame& game, const gbuiBasicControl& control)
+{
+    game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(2, 590));
+    game.Frames(2);
+    game.Post(WM_MOUSEMOVE, 0, Middle(control));
+    game.Advance(1.5);
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    const gbuiBasicControl* tip = tips ? tips->GetTooltipControl() : nullptr;
+    if (!tip || tips->IsHidden() || !tip->GetText())
+        return "";
+    const int left = static_cast<int>(tip->m_x), top = static_cast<int>(tip->m_y);
+    EXPECT_GT(ui_test::LightPixels(ui_test::Shot(game), left, top, left + static_cast<int>(tip->m_w),
+                                   top + static_cast<int>(tip->m_h), 240),
+              20)
+        << "the tooltip \"" << tip->GetText() << "\" is not drawn";
+    return tip->GetText();
+}
+
+bool Greyed(const gbuiBasicControl* control) { return control && (control->m_state & GBUI_STATE_DISABLED); }
+
+TacticsQueue* OpenQueue(HeadlessGame& game)
+{
+    if (!game.ClickControl(PaneControl(NavPanel::kPaneNumber, NavPanel::kTacticsQueueId)))
+        return nullptr;
+    ui_test::FramesUntil(game, 60, [] { return TacticsQueue::GetShown() != nullptr; });
+    return TacticsQueue::GetShown();
+}
+
+constexpr int32_t kCommands[] = {TacticsQueue::kCancelId, TacticsQueue::kDiscontinueId, TacticsQueue::kCopyId,
+                                 TacticsQueue::kEarlierId, TacticsQueue::kLaterId};
+
+// With the list cleared every command is greyed and says there is nothing
+// to act on, and a click on it changes nothing; with a character's only
+// queued tactic chosen, Earlier and Later are greyed and say it is already
+// first and last, while Cancel is live.
+TEST(TacticsQueueGreyed, ButtonsThatCanDoNothingAreGreyedAndSayWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    while (!mira->TacticQueue.empty()) {
+        delete mira->TacticQueue.back();
+        mira->TacticQueue.pop_back();
+    }
+    Tactic* only = data->CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(only, nullptr);
+    only->TargetBuilding = data->FindBuilding("Vellamar University");
+    mira->AddTactic(only);
+    ASSERT_EQ(mira->TacticQueue.size(), 1u);
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    auto control = [&](int32_t id) { return queue->GetLayout().GetControlById(id); };
+
+    ASSERT_TRUE(game.ClickControl(control(TacticsQueue::kClearListId)));
+    game.Frames(2);
+    ASSERT_TRUE(queue->GetRows().empty());
+    for (int32_t id : kCommands) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(control(id), nullptr);
+        EXPECT_TRUE(Greyed(control(id)));
+        EXPECT_EQ(RestOn(game, *control(id)), "There is no Tactic in the list to act on.");
+    }
+    // A click on the greyed Cancel: no press, the list as it was.
+    ASSERT_TRUE(game.ClickControl(control(TacticsQueue::kCancelId)));
+    game.Frames(2);
+    EXPECT_TRUE(queue->GetRows().empty());
+    EXPECT_EQ(mira->TacticQueue.size(), 1u);
+
+    ASSERT_TRUE(game.ClickControl(control(TacticsQueue::kShowAllId)));
+    game.Frames(2);
+    int32_t row = -1;
+    for (size_t i = 0; i < queue->GetRows().size(); ++i) {
+        if (queue->GetRows()[i].tactic == only)
+            row = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(row, 0);
+    auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(control(TacticsQueue::kTacticColumnId));
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(names->GetItem(row), nullptr);
+    ASSERT_TRUE(game.ClickControl(names->GetItem(row)));
+    game.Frames(2);
+    ASSERT_EQ(names->GetSelectedIndex(), row);
+    EXPECT_FALSE(Greyed(control(TacticsQueue::kCancelId)));
+    EXPECT_EQ(RestOn(game, *control(TacticsQueue::kCancelId)), "Click to cancel the selected Tactic.");
+    const struct {
+        int32_t id;
+        const char* reason;
+    } ends[] = {
+        {TacticsQueue::kEarlierId, "This Tactic is already the first in its coordinator's queue."},
+        {TacticsQueue::kLaterId, "This Tactic is already the last in its coordinator's queue."},
+        {TacticsQueue::kDiscontinueId, "This Tactic has not begun: Cancel takes it off the queue."},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.reason);
+        EXPECT_TRUE(Greyed(control(e.id)));
+        EXPECT_EQ(RestOn(game, *control(e.id)), e.reason);
+    }
+    ASSERT_TRUE(game.ClickControl(control(TacticsQueue::kEarlierId)));
+    game.Frames(2);
+    ASSERT_EQ(mira->TacticQueue.size(), 1u);
+    EXPECT_EQ(mira->TacticQueue.front(), only);
+}
+
+// The tactic selector opened with the first character acting: a tactic it
+// greys says why under the resting pointer, and a click on it chooses
+// nothing.
+TEST(GreyedReasons, TheTacticSelectorsGreyedTacticsSayWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    // The tactic strip: the character selector, its first character, OK;
+    // then the tactic text opens the selector.
+    for (const auto& at : {std::pair{230, 518}, std::pair{300, 95}, std::pair{577, 502}, std::pair{370, 518}}) {
+        game.ClickAt(at.first, at.second);
+        game.Frames(20);
+    }
+    ASSERT_TRUE(Host().IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    const Character* actor = GameData::GetCurrent()->TacticUnderConstruction.selectedCharacter;
+    ASSERT_NE(actor, nullptr);
+    auto& selector = dynamic_cast<TacticSelectorLayout&>(*Host().GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+    gbuiSimpleTreeControl& tree = *selector.GetTree()->GetInternalTree();
+    // Every kind opened; the first greyed tactic on show.
+    tree.ForEachItem([&](gbuiTreeItem* item) {
+        if (item->m_indentationLevel == 0)
+            tree.ExpandItem(item);
+    });
+    tree.Relayout();
+    selector.GetTree()->UpdateScrollRange();
+    game.Frames(2);
+    // Inside the tree's own box, where the pointer reaches it.
+    float tx = 0.0f, ty = 0.0f, tz = 0.0f;
+    selector.GetTree()->GetScreenPosition(tx, ty, tz);
+    const float treeBottom = ty + selector.GetTree()->m_hotspot.bottom;
+    gbuiTreeItem* greyed = nullptr;
+    tree.ForEachItem([&](gbuiTreeItem* item) {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        item->GetScreenPosition(x, y, z);
+        if (!greyed && item->m_indentationLevel == 1 && Greyed(item) && !item->IsHiddenInTree() && y >= ty &&
+            y + item->m_hotspot.bottom <= treeBottom)
+            greyed = item;
+    });
+    ASSERT_NE(greyed, nullptr);
+    SCOPED_TRACE(greyed->GetText() ? greyed->GetText() : "");
+    const std::string reason = RestOn(game, *greyed);
+    EXPECT_FALSE(reason.empty()) << "a greyed tactic says nothing";
+    EXPECT_NE(reason.find("cannot"), std::string::npos) << reason;
+    ASSERT_TRUE(game.ClickControl(greyed));
+    game.Frames(2);
+    EXPECT_EQ(selector.prototype, nullptr);
+}
+
+// A group pane opened with a tactic that cannot target groups chosen: its
+// greyed Target says so, where the live Target says what it does.
+TEST(GreyedReasons, AGroupPanesGreyedTargetSaysWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    Tactic* notForGroups = nullptr;
+    for (Tactic* t : data->TacticPrototypes) {
+        if (t && !t->bTargetsGroup && !notForGroups)
+            notForGroups = t;
+    }
+    ASSERT_NE(notForGroups, nullptr);
+    Group* group = nullptr;
+    for (Group* g : data->Groups) {
+        if (g && g != data->GenPublic && !group)
+            group = g;
+    }
+    ASSERT_NE(group, nullptr);
+    const struct {
+        Tactic* chosen;
+        bool greyed;
+        std::string tip;
+    } cases[] = {
+        {nullptr, false, "Target this group with a Tactic"},
+        {notForGroups, true,
+         "The Tactic chosen, " + notForGroups->DisplayName + ", cannot target a group."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        data->TacticUnderConstruction.selectedTacticFromMasterList = c.chosen;
+        Host().ShowSubjectByName(group->Name);
+        ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(GroupCSIP::kPaneNumber); }));
+        gbuiBasicControl* target = PaneControl(GroupCSIP::kPaneNumber, GroupCSIP::kTargetId);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(Greyed(target), c.greyed);
+        EXPECT_EQ(RestOn(game, *target), c.tip);
+        Host().ShowPane(false, GroupCSIP::kPaneNumber);
+        game.Frames(2);
+    }
+}
+
+}  // namespace greyed_reasons
