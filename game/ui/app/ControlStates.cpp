@@ -1,10 +1,13 @@
 #include "ControlStates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiSimpleListOfStrings.h"
+#include "gbuiStatic.h"
 
 void SetControlEnabled(gbuiBasicControl* control, bool on)
 {
@@ -44,4 +47,19 @@ void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
     list.SetSelectedIndex(row, true, true);
     if (sends)
         rows->EnableEvent(GBUI_EV_SELECTION_CHANGED);
+}
+
+void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row)
+{
+    gbuiInternalScrollableListOfStrings* inner = list.GetInternalList();
+    gbuiBasicControl* item = list.GetItem(row);
+    const float pitch = inner ? inner->GetPitch() : 0.0f;
+    if (!item || pitch <= 0.0f)
+        return;
+    const float view = list.m_h;
+    const float most = std::max(0.0f, inner->m_h - view);
+    float y = 0.0f;
+    if (item->m_y + pitch > view)
+        y = std::min(std::ceil((item->m_y + pitch - view) / pitch - 0.001f) * pitch, most);
+    list.SetScrollPosition(0.0f, y, true, false);
 }

@@ -22,3 +22,6 @@ void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int
 // Selects a row without the selection event, so the program's own choice
 // is not taken for the player's.
 void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row);
+// Scrolls the list by whole rows, as little as shows the row whole, never
+// past its last row; a row in the first page leaves the list at its top.
+void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row);
