@@ -214,6 +214,15 @@ void gbuiSimpleEditBox::PlaceBars(float caretX, float left, float right, const S
 
 void gbuiSimpleEditBox::UpdateCaret()
 {
+    PlaceCaret();
+    // The focus frame round the text follows it as it grows, shrinks or
+    // scrolls.
+    if (GetRoles().active == this && gbuiLib::Exists())
+        gbuiLib::Get()->ShowFocusRectangle(this);
+}
+
+void gbuiSimpleEditBox::PlaceCaret()
+{
     float sx = 1.0f, sy = 1.0f;
     PixelUnits(sx, sy);
     const float quarter = m_w / 4.0f;

@@ -57,6 +57,8 @@ public:
     virtual void SetEditStyle(SimpleEditBoxStyle* style);
     virtual void SetCaretColor(const NiColorA& color);
     virtual void SetSelectionColor(const NiColorA& color);
+    // The caret and selection bars placed, the text scrolled to the caret.
+    void PlaceCaret();
     virtual void UpdateCaret();
     virtual void OnTextChanged();
     // The length limit editing keeps to: m_maxStrLen, or for a box whose

@@ -140,9 +140,17 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         return Fail("not a file name");
 
     struct stat st;
+    m_bKeepMode = false;
     if (::lstat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return Fail("not a regular file");
+        // A file its owner made read-only stays as it is, whoever runs the
+        // program (the superuser's writes pass every permission check).
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return Fail("the file is read-only", EACCES);
+        // The new file takes the old one's permissions.
+        m_mode = st.st_mode & 07777;
+        m_bKeepMode = true;
     } else if (errno != ENOENT && errno != ENOTDIR) {
         return FailWithErrno("cannot be reached");
     }
@@ -167,6 +175,10 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
             return folderFailed("cannot be made");
     } else if (!S_ISDIR(st.st_mode)) {
         return Fail(PlainFolderName(m_folder) + " is not a folder");
+    } else if ((st.st_mode & 0222) == 0 || ::access(m_folder.c_str(), W_OK) != 0) {
+        // A folder made read-only takes no new file, the superuser's
+        // included.
+        return Fail("cannot write in " + FolderWords(m_folder) + ": the folder is read-only", EACCES);
     }
 
     RemoveStaleTemporaries(m_folder);
@@ -235,6 +247,8 @@ bool AtomicFileWriter::Commit()
         RemoveTemporary();
         return false;
     }
+    if (m_bKeepMode && ::fchmod(m_fd, m_mode) != 0)
+        return failedWithErrno("the file's permissions could not be kept");
     if (Injected(g_failSync) || ::fsync(m_fd) != 0)
         return failedWithErrno("sync failed");
     // The copy keeps the lock, so no other writer removes the file before

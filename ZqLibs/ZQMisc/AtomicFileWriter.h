@@ -18,7 +18,9 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Starts replacing `target`. Refused when the target exists and is not a
-    // regular file (a link, a folder, a pipe, a device). The temporary file
+    // regular file (a link, a folder, a pipe, a device), when it is
+    // read-only, or when its folder is: no write bit is set or the user may
+    // not write it. The new file keeps the old one's permissions. The temporary file
     // is made anew, exclusively and under a name no other writer uses, so
     // nothing that stands in the folder is ever written through. Temporary
     // files that interrupted writes left in the folder are removed first;
@@ -83,5 +85,8 @@ private:
     std::string m_error;
     int m_fd = -1;
     int m_errorNumber = 0;
+    // The replaced file's permissions, given to the new one.
+    unsigned m_mode = 0;
+    bool m_bKeepMode = false;
     bool m_bFailed = false;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AtomicFileWriter.h"
+#include "platform/TerminalText.h"
 #include "platform/crt/RegularFile.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
@@ -578,8 +579,55 @@ bool SettingsFile::Save(const char* path, std::string* why) const
     std::string error;
     if (AtomicFileWriter::WriteFile(path, text, &error))
         return true;
+    // Said whatever the debug output does: a person expects the settings
+    // kept, and learns here they were not.
+    platform::WriteTerminal(stderr, std::string(path) + " not saved: " + error + "\n");
     Report("Settings file %s not saved: %s", path, error);
     if (why)
         *why = error;
     return false;
+}
+
+SettingsFile::Found SettingsFile::SetAsideIfDamaged(const char* path, std::string* note)
+{
+    if (note)
+        note->clear();
+    if (!path || !*path)
+        return Found::Missing;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::exists(status))
+        return Found::Missing;
+    if (!fs::is_regular_file(fs::status(path, error)) || error) {
+        if (note)
+            *note = std::string(path) + " is not a file; the defaults are used and it is left as it is";
+        return Found::NotAFile;
+    }
+    std::string reason, bytes;
+    std::FILE* file = OpenRegularFileStream(path, &reason);
+    if (!file)
+        return Found::Text;  // unreadable for now (permissions): nothing is moved
+    char buffer[4096];
+    size_t n = 0;
+    constexpr size_t kLooked = 1 << 20;
+    while (bytes.size() < kLooked && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    if (bytes.empty())
+        return Found::Text;
+    const bool binary = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || u == 0x7f;
+    });
+    if (!binary)
+        return Found::Text;
+    const std::string aside = std::string(path) + ".bad";
+    fs::rename(path, aside, error);
+    if (note) {
+        *note = std::string(path) + " does not read as a settings file" +
+                (error ? " and could not be kept aside (" + error.message() + "); the defaults are used"
+                       : "; it is kept as " + aside + " and the defaults are used");
+    }
+    return Found::Damaged;
 }

@@ -98,6 +98,17 @@ public:
     // on any failure the old file is kept and the answer is false.
     bool Save(const char* path, std::string* why = nullptr) const;
 
+    // What a settings file found at start-up was made of.
+    enum class Found { Missing, Text, Damaged, NotAFile };
+    // Looks at the file before it is read. A regular file that holds bytes
+    // no settings text holds (a zero byte, a control character) is
+    // Damaged: it is renamed to `path` + ".bad"
+    // (an older one of that name replaced) so that a clean file written
+    // later does not take the person's only copy; `note` then says so,
+    // naming both. Something there that is no regular file is NotAFile and
+    // left where it is. `note` is empty for Missing and Text.
+    static Found SetAsideIfDamaged(const char* path, std::string* note);
+
     SettingsSection* FindSection(const char* name) const;
     bool HasSection(const char* name) const { return FindSection(name) != nullptr; }
     // Appends even when a section of that name exists.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SettingsFile.h"
+#include "platform/TerminalText.h"
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "game/model/GameData.h"
@@ -191,6 +192,10 @@ BOOL CPlotforgeApp::InitInstance()
         imagesDir = gameDir + "gui/images/";
     };
     std::string registryValue;
+    // A damaged settings file is kept aside, not written over.
+    std::string note;
+    if (SettingsFile::SetAsideIfDamaged(settingsPath.c_str(), &note) != SettingsFile::Found::Text && !note.empty())
+        platform::WriteTerminal(stderr, "plotforge: " + note + "\n");
     if (ReadGameFolder(registryValue)) {
         derive(WithSlash(registryValue));
         if (m_pSettings->Load(settingsPath.c_str()) && m_pSettings->HasSection(section.c_str())) {

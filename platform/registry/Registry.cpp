@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/TerminalText.h"
 #include "platform/crt/RegularFile.h"
 #include "SettingsFile.h"
 #include "platform/win32/Debug.h"
@@ -72,7 +73,8 @@ void Load(Store& s)
     if (why.empty())
         why = "no keys";
     s.writable = false;
-    OutputDebugStringA(("key store: " + s.file + " not read (" + why + "); changes are kept for this run only\n").c_str());
+    // A person's keys may be in it: said where it is seen, and kept.
+    platform::WriteTerminal(stderr, s.file + " not read (" + why + "); it is left as it is and changes are kept for this run only\n");
 }
 
 Store& K()
@@ -96,7 +98,7 @@ void Save()
     platform::keystore::Write(s.keys, &settings);
     std::string why;
     if (!settings.Save(s.file.c_str(), &why))
-        OutputDebugStringA(("key store: " + s.file + " not written: " + why + "\n").c_str());
+        platform::WriteTerminal(stderr, s.file + " not written: " + why + "\n");
 }
 
 // The full path of a key below a root or an open key; false for a bad one.

@@ -1,6 +1,7 @@
 #include "ControlStates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleListOfStrings.h"
 #include "gbuiSimpleMultilineEditBox.h"
+#include "gbuiStatic.h"
 #include "gbuiStyles.h"
 
 namespace {
@@ -117,4 +119,19 @@ void GreyDisabledEditBoxes(gbuiGUIPartition& layout)
     }
     for (gbuiBasicControl* box : boxes)
         box->ApplyStyle(box->m_state);
+}
+
+void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row)
+{
+    gbuiInternalScrollableListOfStrings* inner = list.GetInternalList();
+    gbuiBasicControl* item = list.GetItem(row);
+    const float pitch = inner ? inner->GetPitch() : 0.0f;
+    if (!item || pitch <= 0.0f)
+        return;
+    const float view = list.m_h;
+    const float most = std::max(0.0f, inner->m_h - view);
+    float y = 0.0f;
+    if (item->m_y + pitch > view)
+        y = std::min(std::ceil((item->m_y + pitch - view) / pitch - 0.001f) * pitch, most);
+    list.SetScrollPosition(0.0f, y, true, false);
 }

@@ -27,3 +27,6 @@ void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row);
 // live (white paper that looks as if it took keys) is drawn greyed while it
 // is disabled, so a box that cannot take keys looks it.
 void GreyDisabledEditBoxes(gbuiGUIPartition& layout);
+// Scrolls the list by whole rows, as little as shows the row whole, never
+// past its last row; a row in the first page leaves the list at its top.
+void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "GameScreens.h"
 #include "ScreenPart.h"
@@ -35,6 +36,10 @@ public:
     // or whose maker makes nothing, gets a placeholder naming the view.
     using ViewMaker = GameView* (*)();
     static void SetViewMaker(int32_t index, ViewMaker maker);
+    // Shows a failed save's cause where the player looks (the save
+    // pop-ups register it); without one the error pane tells it.
+    using SaveFailureShower = void (*)(const std::string& text);
+    static void SetSaveFailureShower(SaveFailureShower shower);
 
     // On the loading thread: starts the game (its result is kept), then
     // builds the views, the pane host and the turn overlay. Loads no layout.

@@ -16,7 +16,11 @@ namespace {
 
 bool VignetteQueueEmpty() { return GetVignetteQueueCount() == 0; }
 
+InGameRoot::SaveFailureShower g_saveFailureShower = nullptr;
+
 }  // namespace
+
+void InGameRoot::SetSaveFailureShower(SaveFailureShower shower) { g_saveFailureShower = shower; }
 
 void InGameRoot::RequestEndTurn()
 {
@@ -79,7 +83,12 @@ void InGameRoot::AdvanceOneDay()
             // The turn goes on; the player learns the last autosave is older,
             // and why.
             const std::string text = why.empty() ? std::string("Autosave failed") : "Autosave failed: " + why;
-            ErrorReporter::Instance()->Report(text.c_str(), "Autosave", ErrorReporter::kErrorPopup, 0, 0);
+            if (g_saveFailureShower) {
+                ErrorReporter::Instance()->Report(text.c_str(), "Autosave", ErrorReporter::kLogOnly, 0, 0);
+                g_saveFailureShower(text);
+            } else {
+                ErrorReporter::Instance()->Report(text.c_str(), "Autosave", ErrorReporter::kErrorPopup, 0, 0);
+            }
         }
         if (result == 1) {
             m_daysAdvanced += 1;

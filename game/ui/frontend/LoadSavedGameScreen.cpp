@@ -1,8 +1,13 @@
 #include "LoadSavedGameScreen.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "AssetFolderTable.h"
+#include "ErrorReporter.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
@@ -38,6 +43,21 @@ bool SwitchToMainMenu()
     return false;
 }
 
+// The game left for the load list, in a file of the system's temporary
+// folder; removed when another is kept and when the program ends.
+struct LeftGame {
+    std::string path;
+    ~LeftGame() { Forget(); }
+    void Forget()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove(path, error);
+        path.clear();
+    }
+};
+LeftGame g_leftGame;
+
 GamePane* MakeLoadGamePrompt(const PaneTableEntry&) { return new LayoutLoadGamePrompt(); }
 
 const bool g_loadPromptRegistered = [] {
@@ -49,7 +69,8 @@ const bool g_loadPromptRegistered = [] {
 
 bool LoadSavedGamePane::CreateLayout()
 {
-    return CreateList({kAssetSaves, kPattern, kAutosaveName, true, 1.0f});
+    // One order with the save pop-up's list.
+    return CreateList({kAssetSaves, kPattern, kAutosaveName, true, 1.0f, true});
 }
 
 float LoadSavedGamePane::BuildLines(gbuiBasicControl& panel, const GameDataHeader& header)
@@ -78,6 +99,35 @@ bool LoadSavedGamePane::LoadSelected()
     return LoadingScreen::StartLoading(entry.path, 0, entry.header->GetLoadingStepCount());
 }
 
+std::string LoadSavedGamePane::KeepGameInPlay(std::string* why)
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return {};
+    g_leftGame.Forget();
+    std::error_code error;
+    std::string folder = std::filesystem::temp_directory_path(error).string();
+    if (error || folder.empty())
+        folder = ".";
+    if (folder.back() != '/')
+        folder += '/';
+    const std::string name = "vltr-game-in-play-" + std::to_string(::getpid()) + ".sav";
+    game->PrepareSave();
+    if (!game->SaveLoadableGame(name, folder, why))
+        return {};
+    g_leftGame.path = folder + name;
+    return g_leftGame.path;
+}
+
+bool LoadSavedGamePane::GoBack()
+{
+    GameDataHeader header;
+    if (!m_sReturnPath.empty() && header.ReadFromFile(m_sReturnPath) != 0 &&
+        LoadingScreen::StartLoading(m_sReturnPath, 0, header.GetLoadingStepCount()))
+        return true;
+    return SwitchToMainMenu();
+}
+
 bool LoadSavedGamePane::OnCommand(const gbuiEvent& event)
 {
     PlayLoadClick(event.m_code);
@@ -99,7 +149,7 @@ bool LoadSavedGamePane::OnCommand(const gbuiEvent& event)
         return true;
     case kBackId:
         if (event.m_code == 1)
-            return !SwitchToMainMenu();
+            return !GoBack();
         return true;
     default: return true;
     }
@@ -135,6 +185,13 @@ bool LayoutLoadGamePrompt::OnCommand(const gbuiEvent& event)
         if (host)
             host->ShowPane(false, kPaneNumber);
         auto* screen = new LoadSavedGameScreen();
+        // Back from the list goes on with this game, as it is now.
+        std::string why;
+        const std::string kept = LoadSavedGamePane::KeepGameInPlay(&why);
+        if (kept.empty())
+            ErrorReporter::Instance()->Report(("The game in play could not be kept for Back: " + why).c_str(), "Load Game",
+                                              ErrorReporter::kLogOnly, 0, 0);
+        screen->GetLoadPane()->SetGameToReturnTo(kept);
         if (!services->SetCurrentScreen(screen))
             delete screen;
         return false;

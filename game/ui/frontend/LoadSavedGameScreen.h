@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "GameScreens.h"
 #include "SavedHeaderList.h"
@@ -19,9 +20,22 @@ public:
     // The selected save through the loading screen; false without a
     // selection or when the loading screen refused.
     bool LoadSelected();
+    // The game in play, kept in a file when the player left it for this
+    // list: Back goes on with it instead of going to the main menu.
+    void SetGameToReturnTo(const std::string& path) { m_sReturnPath = path; }
+    const std::string& GetGameToReturnTo() const { return m_sReturnPath; }
+    // Back: the game left, when there is one, else the main menu.
+    bool GoBack();
+    // Keeps the game in play in a file of its own (not among the saves)
+    // for GoBack; the path, or empty when it could not be written (`why`
+    // says why).
+    static std::string KeepGameInPlay(std::string* why);
 
 protected:
     float BuildLines(gbuiBasicControl& panel, const GameDataHeader& header) override;
+
+private:
+    std::string m_sReturnPath;
 };
 
 class LoadSavedGameScreen : public FrontEndScreen {

@@ -1,12 +1,14 @@
 #include "SavedHeaderList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AssetFolderTable.h"
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
@@ -62,6 +64,20 @@ std::string SavedHeaderStem(const std::string& name)
 }
 
 }  // namespace
+
+bool SaveNameLess(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
 
 std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const char* pattern)
 {
@@ -175,6 +191,15 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         m_pkList->EnableEvent(25);
         m_pkList->RemoveAllStrings();
         m_entries = ReadSavedHeaders(folder, rules.pattern);
+        if (rules.byName) {
+            std::stable_sort(m_entries.begin(), m_entries.end(), [](const SavedHeaderEntry& a, const SavedHeaderEntry& b) {
+                const auto stem = [](const std::string& path) {
+                    const size_t slash = path.find_last_of("\\/");
+                    return SavedHeaderStem(path.substr(slash == std::string::npos ? 0 : slash + 1));
+                };
+                return SaveNameLess(stem(a.path), stem(b.path));
+            });
+        }
         {
             gbuiBatch batch;
             m_pkList->ReserveStrings(m_entries.size());
@@ -193,10 +218,8 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         if (!m_entries.empty()) {
             const int32_t row = NewestSavedHeader(m_entries, rules.skipName);
             m_pkList->SetSelectedIndex(row, true, true);
-            gbuiBasicControl* item = m_pkList->GetItem(row);
-            auto* inner = m_pkList->GetInternalList();
-            if (item && inner && inner->m_h > m_pkList->m_h)
-                m_pkList->SetScrollPosition(item->m_x, std::max(0.0f, item->m_y - 0.083333333f), true, false);
+            // The row chosen in view, the rows below it too as far as they go.
+            ScrollRowIntoView(*m_pkList, row);
         }
         folders.Pop(1);
     }

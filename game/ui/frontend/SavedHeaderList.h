@@ -30,6 +30,9 @@ struct SavedHeaderEntry {
 // The files of `folder` matching `pattern` whose header reads, in the
 // platform's enumeration order; a file that does not read is left out.
 std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const char* pattern);
+// The order both save lists show: letters without regard to case, names
+// that differ only in case in byte order.
+bool SaveNameLess(const std::string& a, const std::string& b);
 // The newest entry's index (the first of equal times), leaving out the
 // entries named `skipName` exactly (null: none) unless nothing else is
 // there; 0 for an empty list.
@@ -69,6 +72,7 @@ public:
     int32_t GetSelectedIndex() const { return m_selected; }
     const std::vector<SavedHeaderEntry>& GetEntries() const { return m_entries; }
     const PanelLines& GetLines() const { return m_lines; }
+    gbuiScrollableListOfStrings* GetList() const { return m_pkList; }
 
 protected:
     struct ListRules {
@@ -80,6 +84,8 @@ protected:
         bool loadEvents;
         // The list's content height over the inner list's height.
         float contentFactor;
+        // Rows by name (SaveNameLess) rather than as the folder gives them.
+        bool byName = false;
     };
     // Loads the layout and fills the list by the rules; false when the
     // layout cannot be loaded.

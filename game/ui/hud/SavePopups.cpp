@@ -12,8 +12,10 @@
 #include "ControlStates.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
+#include "InGameRoot.h"
 #include "PaneHost.h"
 #include "PanelLines.h"
+#include "SavedHeaderList.h"
 #include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
@@ -32,9 +34,26 @@ constexpr float kPanelDepth = -1.0f;
 GamePane* MakeSavePopup(const PaneTableEntry&) { return new LayoutPopupSaveGame(); }
 GamePane* MakeSaveErrorPopup(const PaneTableEntry&) { return new SaveGameErrorPopup(); }
 
+// A save the player did not ask for (the autosave) failed: the save's
+// error pop-up tells it over whatever is shown, the turn going on.
+void ShowSaveFailure(const std::string& text)
+{
+    PaneHostScreen* host = PaneHostScreen::GetCurrent();
+    auto* popup = dynamic_cast<SaveGameErrorPopup*>(host ? host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber)
+                                                          : nullptr);
+    if (!popup)
+        return;
+    popup->SetText(text + ".");
+    // Shown again when it already was: the text is the new failure's.
+    if (host->IsPaneShown(SaveGameErrorPopup::kPaneNumber))
+        popup->OnLayoutShown();
+    host->ShowPane(true, SaveGameErrorPopup::kPaneNumber);
+}
+
 const bool g_savePopupsRegistered = [] {
     PaneHostScreen::SetPaneMaker(LayoutPopupSaveGame::kPaneNumber, MakeSavePopup);
     PaneHostScreen::SetPaneMaker(SaveGameErrorPopup::kPaneNumber, MakeSaveErrorPopup);
+    InGameRoot::SetSaveFailureShower(ShowSaveFailure);
     return true;
 }();
 
@@ -64,6 +83,19 @@ void PlacePanel(gbuiGUIPartition& layout, gbuiBasicControl* panel, float x, floa
     panel->SetParent(root);
     panel->SetPositionXYZ(x, y, kPanelDepth, false);
     root->Show(false);
+}
+
+// The title's text, written smaller when it is long, and cut at a word
+// only when even that does not fit.
+void SetTitleText(gbuiGUIPartition& layout, const std::string& text)
+{
+    gbuiBasicControl* title = layout.GetControlById(LayoutPopupSaveGame::kTitleId);
+    if (!title)
+        return;
+    title->SetText(text.c_str());
+    ShrinkToWidth(*title, 0.6f);
+    if (!TextFitsWidth(*title))
+        CutToWidth(*title, text);
 }
 
 }  // namespace
@@ -144,8 +176,7 @@ void LayoutPopupSaveGame::SetReturnToMenuAfterSave()
 
 void LayoutPopupSaveGame::OnLayoutShown()
 {
-    if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
-        title->SetText(kTitle);
+    EndQuestion();
     FillSaveList();
     // The box stops at the longest name the folder can save.
     if (auto* edit = dynamic_cast<gbuiSimpleEditBox*>(m_pkNameEdit)) {
@@ -174,7 +205,11 @@ void LayoutPopupSaveGame::FillSaveList()
         if (it->is_regular_file(error) && it->path().extension() == kExtension)
             files.push_back(it->path());
     }
-    std::sort(files.begin(), files.end());
+    // Without regard to case, as the load screen shows them; names that
+    // differ only in case keep their byte order.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return SaveNameLess(a.stem().string(), b.stem().string());
+    });
     for (const fs::path& file : files) {
         GameDataHeader header;
         if (header.ReadFromFile(file.string()) == 0)
@@ -184,14 +219,68 @@ void LayoutPopupSaveGame::FillSaveList()
         if (list)
             AddCutString(*list, file.stem().string());
     }
-    // The first save is lit, but its name is not the one typed.
-    if (list && !m_kSavePaths.empty())
-        SelectListRowQuietly(*list, 0);
     if (gbuiBasicControl* root = m_layout.GetRootControl())
         root->Show(false);
+    // The row lit is the save the box names, or none: the two agree.
+    ChooseTypedRow();
     // The wheel scrolls the list; a list that fits has no bar to take it.
     if (list && list->GetVerticalScrollbar() && list->GetVerticalScrollbar()->GetThumb())
         list->GetVerticalScrollbar()->GetThumb()->SetFocus();
+}
+
+void LayoutPopupSaveGame::ChooseTypedRow()
+{
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    if (!list)
+        return;
+    const std::string typed = m_pkNameEdit && m_pkNameEdit->GetText() ? m_pkNameEdit->GetText() : "";
+    int32_t row = -1;
+    for (size_t i = 0; i < m_kSavePaths.size(); ++i) {
+        if (std::filesystem::path(m_kSavePaths[i]).stem().string() == typed) {
+            row = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    const int32_t lit = list->GetSelectedIndex();
+    if (row < 0) {
+        if (lit >= 0) {
+            gbuiBasicControl* rows = list->GetInternalList();
+            const bool sends = rows && rows->IsEventEnabled(GBUI_EV_SELECTION_CHANGED);
+            if (sends)
+                rows->DisableEvent(GBUI_EV_SELECTION_CHANGED);
+            list->SetSelectedIndex(lit, false, true);
+            if (sends)
+                rows->EnableEvent(GBUI_EV_SELECTION_CHANGED);
+        }
+        return;
+    }
+    SelectListRowQuietly(*list, row);
+    ScrollRowIntoView(*list, row);
+}
+
+void LayoutPopupSaveGame::AskReplace(const std::string& name)
+{
+    m_sReplacing = name;
+    SetTitleText(m_layout, kReplaceQuestion + ("\"" + name + "\"?"));
+    if (gbuiBasicControl* save = m_layout.GetControlById(kSaveId)) {
+        save->SetText(kYes);
+        save->Activate();
+    }
+    if (gbuiBasicControl* cancel = m_layout.GetControlById(kCancelId))
+        cancel->SetText(kNo);
+}
+
+void LayoutPopupSaveGame::EndQuestion()
+{
+    const bool asked = !m_sReplacing.empty();
+    m_sReplacing.clear();
+    SetTitleText(m_layout, kTitle);
+    if (gbuiBasicControl* cancel = m_layout.GetControlById(kCancelId))
+        cancel->SetText("Cancel");
+    if (gbuiBasicControl* save = m_layout.GetControlById(kSaveId))
+        save->SetText("Save");
+    if (asked && m_pkNameEdit)
+        m_pkNameEdit->Activate();
 }
 
 void LayoutPopupSaveGame::AfterSave()
@@ -217,9 +306,11 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     // A character's byte comes signed: one past 126 is a letter of another
     // alphabet, which no save name holds.
     if (event.m_code == GBUI_EV_CHAR && id == kNameId) {
+        // A name changed while asked: the question was about another.
+        if (!m_sReplacing.empty())
+            EndQuestion();
         if (event.m_arg1 < 0 || event.m_arg1 > 126) {
-            if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
-                title->SetText(kLettersOnly);
+            SetTitleText(m_layout, kLettersOnly);
         }
         return true;
     }
@@ -227,10 +318,17 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
         auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
         if (list && m_pkNameEdit && list->GetSelectedIndex() >= 0)
             m_pkNameEdit->SetText(list->GetSelectedString().c_str());
+        if (!m_sReplacing.empty())
+            EndQuestion();
         return true;
     }
     if (event.m_code != 1)
         return true;
+    if (id == kCancelId && !m_sReplacing.empty()) {
+        // No: back to the box, the name kept.
+        EndQuestion();
+        return false;
+    }
     if (id == kCancelId) {
         ShowSavePane(false, kPaneNumber);
         m_bReturnToMenu = false;
@@ -244,8 +342,7 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     // pop-up staying open for the name and any request after the save kept.
     // Spaces alone are no name either.
     if (name.find_first_not_of(' ') == std::string::npos) {
-        if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
-            title->SetText(kNoName);
+        SetTitleText(m_layout, kNoName);
         // The keys go back to the name box, for the name asked for.
         if (m_pkNameEdit)
             m_pkNameEdit->Activate();
@@ -256,8 +353,24 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     GameServices* services = GetGameServices();
     const std::string refusal = NameRefusal(name);
     const bool valid = IsValidName(name) && refusal.empty();
+    // A save already there is replaced only once the player says so.
+    if (valid && m_sReplacing != name) {
+        EndQuestion();
+        AssetFolderTable& folders = AssetFolderTable::Instance();
+        folders.Push(kAssetSaves);
+        std::string folder = folders.GetCurrentPath();
+        folders.Pop(1);
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::path(folder) / (name + kExtension), error)) {
+            AskReplace(name);
+            return false;
+        }
+    }
     std::string why;
-    if (valid && services && services->SaveGame((name + kExtension).c_str(), &why)) {
+    const bool saved = valid && services && services->SaveGame((name + kExtension).c_str(), &why);
+    EndQuestion();
+    if (saved) {
         AfterSave();
         return false;
     }
@@ -323,6 +436,8 @@ void SaveGameErrorPopup::SetFailure(const std::string& why)
 }
 
 void SaveGameErrorPopup::SetRefusal(const std::string& sentence) { m_sMessage = sentence; }
+
+void SaveGameErrorPopup::SetText(const std::string& text) { m_sMessage = text; }
 
 bool SaveGameErrorPopup::OnCommand(const gbuiEvent& event)
 {

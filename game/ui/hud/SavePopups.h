@@ -20,8 +20,13 @@ public:
     static constexpr const char* kNoName = "Type a name, then Save";
     static constexpr const char* kExtension = ".sav";
     // The title while a letter the box cannot take (outside A to Z) was
-    // typed: what it does take.
-    static constexpr const char* kLettersOnly = "Use A-Z, 0-9, spaces, punctuation";
+    // typed: what it takes, and the characters a name may not hold.
+    static constexpr const char* kLettersOnly = "A-Z, 0-9, punctuation; not * ? \" > < | \\ / :";
+    // The title while the name typed is a save already there: Save and
+    // Cancel read Yes and No until it is answered.
+    static constexpr const char* kReplaceQuestion = "Replace the saved game ";
+    static constexpr const char* kYes = "Yes";
+    static constexpr const char* kNo = "No";
     // Event code of a list whose selection changed.
     static constexpr int32_t kSelectionChanged = 25;
 
@@ -52,6 +57,10 @@ public:
     // player's words; empty when it is not.
     static std::string NameRefusal(const std::string& name);
 
+    // The name whose save would be replaced, asked about in the title;
+    // empty while nothing is asked.
+    const std::string& GetReplaceQuestion() const { return m_sReplacing; }
+
     std::vector<std::string> m_kSavePaths;
     gbuiBasicControl* m_pkNameEdit = nullptr;
     HWND m_hWindowToClose = nullptr;
@@ -60,6 +69,16 @@ public:
 private:
     // After Save: the requests of the exit prompt, or both pop-ups hidden.
     void AfterSave();
+    // Asks whether the save of that name is replaced; Save and Cancel
+    // answer.
+    void AskReplace(const std::string& name);
+    // Back to the box: the title, the buttons and the keys as they were.
+    void EndQuestion();
+    // The list's row of the name in the box lit and in view; none lit
+    // when no save has that name.
+    void ChooseTypedRow();
+
+    std::string m_sReplacing;
 };
 
 class SaveGameErrorPopup : public PopupPane {
@@ -83,6 +102,8 @@ public:
     void SetFailure(const std::string& why);
     // A name refused for what it is as a whole (NameRefusal): that sentence.
     void SetRefusal(const std::string& sentence);
+    // Any other sentence, as it stands.
+    void SetText(const std::string& text);
     const std::string& GetMessage() const { return m_sMessage; }
 
 private:

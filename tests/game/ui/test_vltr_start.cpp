@@ -16,8 +16,9 @@ namespace {
 TEST(VltrStart, SettingsNoRendererCanMakeAreAFailedStart)
 {
     const char* const settings[] = {
-        "[ApplicationSettings]\nAdapter = -1\nWindowed = 1\n",
-        "[ApplicationSettings]\nScreenWidth = 100000\nWindowed = 1\n",
+        // Adapters the machine does not have.
+        "[ApplicationSettings]\nAdapter = 9\nWindowed = 1\n",
+        "[ApplicationSettings]\nAdapter = 63\nWindowed = 1\n",
     };
     for (const char* ini : settings) {
         for (const char* renderer : {"gl", "recording"}) {

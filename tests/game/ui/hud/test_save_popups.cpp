@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AssetFolderTable.h"
+#include "ControlStates.h"
 #include "SavePopups.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
@@ -214,11 +215,16 @@ TEST_F(SavePopupTest, TheListShowsReadableSavesAndPicksTheirNames)
     Host().ShowPane(true, 37);
     ASSERT_EQ(List().GetStringCount(), 1);
     EXPECT_EQ(List().GetString(0), "Old");
-    EXPECT_EQ(List().GetSelectedIndex(), 0);
+    // No row is lit while the box names no save.
+    EXPECT_EQ(List().GetSelectedIndex(), -1);
+    SelectListRowQuietly(List(), 0);
     ASSERT_EQ(Save().m_kSavePaths.size(), 1u);
     EXPECT_EQ(std::filesystem::path(Save().m_kSavePaths[0]).filename(), "Old.sav");
     Save().OnCommand(Event(LayoutPopupSaveGame::kSelectionChanged, LayoutPopupSaveGame::kListId));
     EXPECT_STREQ(Save().m_pkNameEdit->GetText(), "Old");
+    // Saving over it asks first; the second Save is the Yes.
+    Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId));
+    EXPECT_TRUE(services.saves.empty());
     Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId));
     ASSERT_EQ(services.saves.size(), 1u);
     EXPECT_EQ(services.saves[0].first, "Old.sav");
