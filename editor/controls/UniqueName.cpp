@@ -76,9 +76,12 @@ void ShowCommittedName(bool& guard, const std::string& typed, const std::string&
     edit.SetWindowText(kept);
     edit.SetSel(int(kept.size()), int(kept.size()));
     guard = false;
-    const std::string note = "Another " + std::string(kind) + " is named \"" + typed + "\": this one is named \"" +
-                             kept + "\".";
-    edit.ShowBalloonTip("Name Taken", note.c_str(), TTI_INFO);
+    edit.ShowBalloonTip("Name Taken", TakenNameNote(typed, kept, kind).c_str(), TTI_INFO);
+}
+
+std::string TakenNameNote(const std::string& typed, const std::string& kept, const char* kind)
+{
+    return "Another " + std::string(kind) + " is named \"" + typed + "\": this one is named \"" + kept + "\".";
 }
 
 int ItemOfName(const CListBox& list, const std::string& name)

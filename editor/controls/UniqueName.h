@@ -25,6 +25,9 @@ std::string NextNumberedName(const std::string& name);
 std::string CommitUniqueName(bool& guard, const std::string& name, const CListBox& list, int self, CEdit& edit,
                              const char* kind);
 
+// The note's text for a typed name kept as another.
+std::string TakenNameNote(const std::string& typed, const std::string& kept, const char* kind);
+
 // A typed name kept as another: the box shows the name kept, the caret at
 // its end (the guard set while it is written), and the note says why.
 void ShowCommittedName(bool& guard, const std::string& typed, const std::string& kept, CEdit& edit, const char* kind);

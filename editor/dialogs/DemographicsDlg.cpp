@@ -13,6 +13,7 @@
 #include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/dialogs/PlaceDialogs.h"
+#include "editor/places/PlaceLinks.h"
 #include "editor/resources/PlaceIds.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/PlotforgeDoc.h"
@@ -320,6 +321,7 @@ void CDemographicsDlg::OnSelChanged(NMHDR* header, LRESULT*)
     for (CSliderCtrl& s : m_supportSliders)
         s.SetPos(10);
     DemographicRecord* r = editor::FindDemographicRecord(m_records, {m_currentKind, m_currentName, m_currentCity});
+    m_scriptName.Shown(r ? r->gameName : m_currentName);
     if (r) {
         m_gameName.SetWindowText(r->gameName);
         SetMultilineText(&m_notes, r->notes);
@@ -374,10 +376,23 @@ void CDemographicsDlg::CommitGameName()
     if (!r || actor_names::Trimmed(r->gameName).empty())
         return;
     const std::string typed = r->gameName;
+    // A region's name is its link to the national map: another is refused.
+    if (editor::KeepLinkedName(r->kind, r->mapName, r->gameName)) {
+        m_bRenaming = true;
+        m_gameName.SetWindowText(r->gameName);
+        m_gameName.SetSel(int(r->gameName.size()), int(r->gameName.size()));
+        m_bRenaming = false;
+        m_gameName.ShowBalloonTip(editor::kLinkedNameNote,
+                                  editor::LinkedNameNote(r->kind, r->mapName, typed).c_str(), TTI_WARNING);
+        return;
+    }
     editor::MakeGameNameUnique(m_records, *r, nullptr);
+    const char* kind = r->kind == kDemographicNeighbourhood ? "neighborhood" : "region";
     if (r->gameName != typed)
-        ShowCommittedName(m_bRenaming, typed, r->gameName, m_gameName,
-                          r->kind == kDemographicNeighbourhood ? "neighborhood" : "region");
+        ShowCommittedName(m_bRenaming, typed, r->gameName, m_gameName, kind);
+    if (m_pGameData)
+        m_scriptName.Committed(m_gameName, m_pGameData->sScenPath, r->gameName,
+                               r->gameName != typed ? TakenNameNote(typed, r->gameName, kind) : "");
 }
 
 DemographicRecord& CDemographicsDlg::ChangeSelected(const std::function<void(DemographicRecord&)>& change,
@@ -576,10 +591,13 @@ void CDemographicsDlg::OnOK()
         if (MessageBox(text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
             return;
     }
-    // A place merely opened keeps its model values.
+    // A place merely opened keeps its model values; a region written keeps
+    // the name that links it to the national map.
     if (m_pGameData)
-        for (const DemographicRecord& r : m_records)
-            if (r.ChangedHere())
+        for (DemographicRecord& r : m_records)
+            if (r.ChangedHere()) {
+                editor::KeepLinkedName(r.kind, r.mapName, r.gameName);
                 editor::WriteDemographicRecord(r, *m_pGameData);
+            }
     CDialog::OnOK();
 }

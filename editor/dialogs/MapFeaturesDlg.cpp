@@ -11,6 +11,7 @@
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
+#include "editor/places/PlaceLinks.h"
 #include "editor/dialogs/ActorNames.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/dialogs/PlaceDialogs.h"
@@ -281,6 +282,7 @@ void CMapFeaturesDlg::OnSelChanged(NMHDR* header, LRESULT*)
     };
     const MapFeatureValues* r =
         editor::FindMapFeatureValues(m_records, {m_selectedKind, m_selectedName, m_selectedCity});
+    m_scriptName.Shown(r ? r->name : m_selectedName);
     if (r) {
         m_significance.SetPos(10 - r->economicSignificance);
         m_name.SetWindowText(r->name);
@@ -347,10 +349,23 @@ void CMapFeaturesDlg::CommitName()
     if (!r || actor_names::Trimmed(r->name).empty())
         return;
     const std::string typed = r->name;
+    // A national-map feature's name is its link to the map: another is refused.
+    if (editor::KeepLinkedName(r->kind, r->mapName, r->name)) {
+        m_bNameGuard = true;
+        m_name.SetWindowText(r->name);
+        m_name.SetSel(int(r->name.size()), int(r->name.size()));
+        m_bNameGuard = false;
+        m_name.ShowBalloonTip(editor::kLinkedNameNote, editor::LinkedNameNote(r->kind, r->mapName, typed).c_str(),
+                              TTI_WARNING);
+        return;
+    }
     editor::MakeFeatureNameUnique(m_records, *r, nullptr);
+    const char* kind = r->kind == kCityBuildingPlace ? "building" : "map feature";
     if (r->name != typed)
-        ShowCommittedName(m_bNameGuard, typed, r->name, m_name,
-                          r->kind == kCityBuildingPlace ? "building" : "map feature");
+        ShowCommittedName(m_bNameGuard, typed, r->name, m_name, kind);
+    if (m_pGameData)
+        m_scriptName.Committed(m_name, m_pGameData->sScenPath, r->name,
+                               r->name != typed ? TakenNameNote(typed, r->name, kind) : "");
 }
 
 void CMapFeaturesDlg::OnShortNameChange()
@@ -507,8 +522,11 @@ void CMapFeaturesDlg::OnOK()
         if (MessageBox(text.c_str(), "Map Features", MB_YESNO | MB_ICONQUESTION) == IDYES)
             return;
     }
+    // A national-map feature written keeps the name that links it to the map.
     if (m_pGameData)
-        for (const MapFeatureValues& r : m_records)
+        for (MapFeatureValues& r : m_records) {
+            editor::KeepLinkedName(r.kind, r.mapName, r.name);
             editor::WriteMapFeatureValues(r, *m_pGameData);
+        }
     CDialog::OnOK();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/controls/ScriptQuotes.h"
 #include "editor/controls/UniqueName.h"
 #include "editor/resources/GoalIds.h"
 #include "editor/resources/PlotforgeIds.h"
@@ -98,6 +99,9 @@ BOOL CObjectivesDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (CWnd* help = GetDlgItem(kPriorityHelp))
         m_helpText = help->GetWindowTextString();
+    for (const auto& entry : m_entries)
+        if (entry)
+            m_committedNames[entry.get()] = entry->DescriptionText;
 
     RefillObjectiveList();
     int select = m_list.GetCount() > 0 ? 0 : -1;
@@ -341,10 +345,16 @@ void CObjectivesDlg::CommitDescription()
     if (!entry || self < 0 || TrimObjectiveText(entry->DescriptionText).empty())
         return;
     const std::string typed = entry->DescriptionText;
-    const std::string kept = CommitUniqueName(m_listGuard, typed, m_list, self, m_descriptionEdit,
-                                              entry->m_isObjective ? "objective" : "victory condition");
+    const char* kind = entry->m_isObjective ? "objective" : "victory condition";
+    const std::string kept = CommitUniqueName(m_listGuard, typed, m_list, self, m_descriptionEdit, kind);
     if (kept != typed)
         ApplyDescription(*entry, self, kept);
+    const auto committed = m_committedNames.find(entry);
+    if (committed != m_committedNames.end()) {
+        editor::NoteScriptQuotes(m_descriptionEdit, m_scriptFolder, committed->second, kept,
+                                 kept != typed ? TakenNameNote(typed, kept, kind) : "");
+        committed->second = kept;
+    }
 }
 
 void CObjectivesDlg::OnEntryTextChange(CEdit& edit, std::string VictoryCondition::*member)

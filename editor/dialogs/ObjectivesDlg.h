@@ -27,6 +27,8 @@ public:
     bool m_bModified = false;
     // Where the script file dialog starts.
     std::string m_scenarioFolder;
+    // The scenario's own folder, whose scripts are told of at a rename.
+    std::string m_scriptFolder;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -79,6 +81,9 @@ private:
     std::string m_helpText;
     bool m_listGuard = false;
     VictoryCondition* m_typedEntry = nullptr;  // the entry whose description was typed since its commit
+    // Each entry's description as last committed: the scripts are told of
+    // at a rename.
+    std::map<const VictoryCondition*, std::string> m_committedNames;
     bool m_loading = false;
     bool m_markGuard = false;
     bool m_textGuard = false;

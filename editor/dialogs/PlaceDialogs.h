@@ -12,6 +12,7 @@
 #include "editor/controls/DialogScroller.h"
 #include "editor/controls/EditorButtons.h"
 #include "editor/controls/ScaleGauge.h"
+#include "editor/controls/ScriptQuotes.h"
 #include "editor/controls/SubToolTipCtrl.h"
 #include "editor/images/LoadIconBitmap.h"
 #include "editor/places/DemographicRecord.h"
@@ -139,6 +140,7 @@ public:
     bool m_bNameEcho = false;
     bool m_bPercentEcho = false;
     bool m_bRenaming = false;
+    editor::ScriptNameWatch m_scriptName;  // the scripts told of a neighbourhood's name left
     int32_t m_currentKind = 0;
     std::string m_currentName, m_currentCity;
 
@@ -210,6 +212,7 @@ public:
     bool m_bTextGuard = false;
     bool m_bResilienceGuard = false;
     bool m_bNameGuard = false;
+    editor::ScriptNameWatch m_scriptName;  // the scripts told of a building's name left
     int32_t m_selectedKind = 0;
     std::string m_selectedName, m_selectedCity;
     // Whether the preview shows the selection's picture.

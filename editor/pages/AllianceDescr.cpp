@@ -15,6 +15,7 @@
 #include "editor/shell/PlotforgeDoc.h"
 #include "game/data/GameVocabulary.h"
 #include "game/model/Character.h"
+#include "game/model/GameData.h"
 #include "game/model/PoliticalOrg.h"
 
 IMPLEMENT_DYNCREATE(CAllianceDescr, CPropertyPage)
@@ -167,6 +168,7 @@ BOOL CAllianceDescr::OnSetActive()
     for (CWnd* w : std::initializer_list<CWnd*>{&m_focusLabel, &m_focus, &m_posture, &m_postureGauge, &m_postureLabel})
         w->EnableWindow(!regime);
     m_name.SetWindowText(a.Name);
+    m_scriptName.Shown(a.Name);
     m_shortName.SetWindowText(a.ShortName);
     m_acronym.SetWindowText(a.Acronym);
     m_style.SetCurSel(a.DecisionMakingStyle >= 0 && a.DecisionMakingStyle < vocab::kDecisionStyleCount
@@ -239,8 +241,13 @@ void CAllianceDescr::CommitName()
 {
     if (m_bLoading || !m_pAlliance || !m_name.GetSafeHwnd() || !m_pHost)
         return;
-    if (CommitNameInList(m_nameGuard, m_pAlliance->Name, m_pHost->NameList(), m_name, "alliance"))
+    const std::string typed = m_pAlliance->Name;
+    const bool taken = CommitNameInList(m_nameGuard, m_pAlliance->Name, m_pHost->NameList(), m_name, "alliance");
+    if (taken)
         NoteChange();
+    if (const GameData* g = m_pAlliance->my_GameData)
+        m_scriptName.Committed(m_name, g->sScenPath, m_pAlliance->Name,
+                               taken ? TakenNameNote(typed, m_pAlliance->Name, "alliance") : "");
 }
 
 void CAllianceDescr::OnShortNameChange()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/controls/ScaleGauge.h"
+#include "editor/controls/ScriptQuotes.h"
 #include "editor/controls/SubToolTipCtrl.h"
 #include "editor/images/LoadIconBitmap.h"
 #include "platform/mfc/MfcDialog.h"
@@ -57,6 +58,7 @@ public:
     int ChosenIcon() const { return m_chosen; }
 
     bool m_nameGuard = false;
+    editor::ScriptNameWatch m_scriptName;  // the scripts told of a name left
     CEdit m_threshold;
     CStatic m_postureLabel, m_pointsLabel, m_focusLabel, m_thresholdLabel;
     CStatic m_picture;

@@ -247,6 +247,7 @@ BOOL CCharDescr::OnSetActive()
     // Values from a file select nothing when out of range.
     m_category.SetCurSel(c.Category >= 0 && c.Category < kOfferedCategories ? c.Category : -1);
     m_name.SetWindowText(c.Name);
+    m_scriptName.Shown(c.Name);
     m_title.SetWindowText(c.Title);
     m_gender.SetCurSel(c.Sex ? 0 : 1);
     ShowLabel(m_religion, 5, 10);
@@ -330,8 +331,13 @@ void CCharDescr::CommitName()
 {
     if (m_bLoading || !m_pCharacter || !m_name.GetSafeHwnd() || !m_pHost)
         return;
-    if (CommitNameInList(m_nameGuard, m_pCharacter->Name, m_pHost->NameList(), m_name, "character"))
+    const std::string typed = m_pCharacter->Name;
+    const bool taken = CommitNameInList(m_nameGuard, m_pCharacter->Name, m_pHost->NameList(), m_name, "character");
+    if (taken)
         NoteChange();
+    if (m_pGameData)
+        m_scriptName.Committed(m_name, m_pGameData->sScenPath, m_pCharacter->Name,
+                               taken ? TakenNameNote(typed, m_pCharacter->Name, "character") : "");
 }
 
 void CCharDescr::OnTitleChange()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/controls/ScaleGauge.h"
+#include "editor/controls/ScriptQuotes.h"
 #include "editor/controls/SubToolTipCtrl.h"
 #include "editor/images/LoadIconBitmap.h"
 #include "platform/mfc/MfcDialog.h"
@@ -62,6 +63,7 @@ public:
     int SelectedPortrait() const { return m_selectedPortrait; }
 
     bool m_nameGuard = false;
+    editor::ScriptNameWatch m_scriptName;  // the scripts told of a name left
     CComboBox m_filter;
     CStatic m_selectionPicture;
     CButton m_lock;

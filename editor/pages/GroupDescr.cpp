@@ -231,6 +231,7 @@ BOOL CGroupDescr::OnSetActive()
             w->EnableWindow(FALSE);
     }
     m_name.SetWindowText(g.Name);
+    m_scriptName.Shown(g.Name);
     m_name.EnableWindow(general ? FALSE : TRUE);
     m_shortName.SetWindowText(g.ShortName);
     m_acronym.SetWindowText(g.Acronym);
@@ -359,8 +360,13 @@ void CGroupDescr::CommitName()
 {
     if (m_bLoading || !m_pGroup || !m_name.GetSafeHwnd() || !m_pHost)
         return;
-    if (CommitNameInList(m_nameGuard, m_pGroup->Name, m_pHost->NameList(), m_name, "group"))
+    const std::string typed = m_pGroup->Name;
+    const bool taken = CommitNameInList(m_nameGuard, m_pGroup->Name, m_pHost->NameList(), m_name, "group");
+    if (taken)
         NoteChange();
+    if (m_pGameData)
+        m_scriptName.Committed(m_name, m_pGameData->sScenPath, m_pGroup->Name,
+                               taken ? TakenNameNote(typed, m_pGroup->Name, "group") : "");
 }
 
 void CGroupDescr::OnShortNameChange()

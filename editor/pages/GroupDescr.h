@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/controls/ScaleGauge.h"
+#include "editor/controls/ScriptQuotes.h"
 #include "editor/controls/SubToolTipCtrl.h"
 #include "editor/images/LoadIconBitmap.h"
 #include "platform/mfc/MfcDialog.h"
@@ -62,6 +63,7 @@ public:
     const std::vector<int>& IconCategories() const { return m_iconCategories; }
 
     bool m_nameGuard = false;
+    editor::ScriptNameWatch m_scriptName;  // the scripts told of a name left
     CComboBox m_category;
     CStatic m_categoryPicture;
     CEdit m_name, m_shortName, m_acronym;

@@ -12,6 +12,7 @@
 
 #include "SettingsFile.h"
 #include "editor/shell/PlotforgeToday.h"
+#include "editor/shell/ScriptNameChecks.h"
 #include "editor/shell/TitleFolder.h"
 #include "game/city/CCityTileGrid.h"
 #include "game/data/GameVocabulary.h"
@@ -143,6 +144,7 @@ BOOL CPlotforgeDoc::OnNewDocument()
     }
     LoadStandardData();
     m_worklist.Clear();
+    m_scriptNamesSeen.clear();
     m_form = CityOnlyForm{};
     m_tableForm = false;
     m_savedTitle = m_pGameData->Title;
@@ -369,6 +371,7 @@ bool CPlotforgeDoc::SaveScenario(const std::string& fileName, const std::string&
         editor::ShowEditorMessage(editor::EditorString(kIdsNoScenarioPath), kIdsSaveScenario);
     }
     editor::StoreKeptEntries(m_worklist, g);
+    editor::StoreScriptNameEntries(m_worklist, g);
     // Each alliance is written with its estimate texts, as a reader gives it
     // them: a scenario from File > New would otherwise change when reopened.
     if (g.EstimateTexts.size() < g.PoliticalOrgs.size())

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/shell/CityMapLabels.h"
@@ -70,6 +71,9 @@ public:
     // The grid read for a city, by the city's name; null when none.
     const CCityTileGrid* FindCityMap(const std::string& city) const;
     editor::Worklist& WorklistEntries() { return m_worklist; }
+    // The worklist's entries for names the scripts quote that nothing has
+    // now, made anew after a dialog may have renamed or deleted something.
+    void RecheckScriptNames();
     const CityOnlyForm& Form() const { return m_form; }
     // The main form's city-only controls change it as the author acts.
     CityOnlyForm& EditForm() { return m_form; }
@@ -104,6 +108,8 @@ private:
     std::unique_ptr<GameData> m_pGameData;
     std::vector<LoadedCityMap> m_cityMaps;
     editor::Worklist m_worklist;
+    // Every name the scenario's objects have had since it was opened.
+    std::unordered_set<std::string> m_scriptNamesSeen;
     CityOnlyForm m_form;
     bool m_tableForm = false;
     std::string m_savedTitle;

@@ -27,6 +27,7 @@
 #include "editor/shell/EditorStatics.h"
 #include "editor/shell/MemberGroups.h"
 #include "editor/shell/PlotforgeDoc.h"
+#include "editor/shell/ScriptNameChecks.h"
 #include "editor/shell/TitleFolder.h"
 #include "game/city/CCityTileBldg.h"
 #include "game/city/CCityTileGrid.h"
@@ -484,6 +485,9 @@ bool CPlotforgeDoc::LoadScenario(const std::string& folder, const std::string& f
     m_worklist.onChanged = std::move(watcher);
     if (m_worklist.onChanged)
         m_worklist.onChanged();
+    m_scriptNamesSeen.clear();
+    editor::RestoreScriptNameEntries(*m_pGameData, m_scriptNamesSeen);
+    RecheckScriptNames();
     m_form = staged.form;
     m_tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
     m_savedTitle = m_pGameData->Title;

@@ -110,6 +110,7 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
     if (dialog.m_bModified)
         MarkModified();
     StoreAlliancesFromDialog(dialog, oldCount);
+    doc->RecheckScriptNames();
 
     for (PoliticalOrg* a : g.PoliticalOrgs) {
         if (!a)
@@ -193,6 +194,7 @@ void CPlotforgeView::OpenGroups(int code, const std::string& policy, const std::
     if (dialog.m_bModified)
         MarkModified();
     StoreGroupsFromDialog(dialog);
+    doc->RecheckScriptNames();
 
     RecomputePolicySupport(inputs);
     for (Group* grp : g.Groups) {
@@ -262,6 +264,7 @@ void CPlotforgeView::OpenCharacters(int code, const std::string& policy, const s
     if (dialog.m_bModified)
         MarkModified();
     StoreCharactersFromDialog(dialog);
+    doc->RecheckScriptNames();
 
     RecomputePolicySupport(inputs);
     for (const std::vector<Character*>* list : {&g.Characters, &g.SecondCharacters})

@@ -72,6 +72,7 @@ void CPlotforgeView::OpenDemographics(const std::string& name, const std::string
         return;
     if (dialog.m_bModified)
         MarkModified();
+    doc->RecheckScriptNames();
     for (const DemographicRecord& r : dialog.m_records) {
         if (!r.entered)
             continue;
@@ -108,6 +109,7 @@ void CPlotforgeView::OpenMapFeatures(const std::string& name, const std::string&
         return;
     if (dialog.m_bModified)
         MarkModified();
+    doc->RecheckScriptNames();
     // A place the dialog removed leaves the character's name as it was.
     for (auto& [character, place] : places) {
         if (!place)
@@ -156,6 +158,7 @@ void CPlotforgeView::OnCityMaps()
         if (c && !c->mapfilename.empty())
             RemoveWorklistText(editor::CityLayoutText(c->Name));
     UpdateCityCount();
+    doc->RecheckScriptNames();
 }
 
 void CPlotforgeView::OnCulturalAttitudes()
@@ -196,6 +199,7 @@ void CPlotforgeView::OpenObjectives(const std::string& name)
     CObjectivesDlg dialog(this);
     dialog.m_requestName = name;
     dialog.m_scenarioFolder = doc->m_strCurScenarioDir;
+    dialog.m_scriptFolder = g.sScenPath;
     dialog.m_entries.reserve(g.Objectives.size() + g.VictoryConditions.size() + 12);
     // An objective travels as a marked record carrying all its saved
     // members; each record remembers the object it came from.
@@ -258,6 +262,7 @@ void CPlotforgeView::OpenObjectives(const std::string& name)
         delete v;
     g.Objectives = std::move(objectives);
     g.VictoryConditions = std::move(conditions);
+    doc->RecheckScriptNames();
 
     UpdateObjectiveCounts();
     editor::AddScriptWarnings(doc->WorklistEntries(), g);

@@ -127,14 +127,16 @@ std::vector<Box> Boxes()
              return Ui::Item(w, kObjectiveDescriptionEdit);
          },
          " Soon", false},
+        // A region and a national-map feature keep their map names: a
+        // neighbourhood and a city building are renamed.
         {"Demographics: game name", place, demographics,
-         InTree<CDemographicsDlg>("Eastern Plains", place_ids::kPlaceGameName), "s", false},
+         InTree<CDemographicsDlg>("NBHD_OLD_QUARTER", place_ids::kPlaceGameName), "s", false},
         {"Demographics: percent", place, demographics,
          InTree<CDemographicsDlg>("Eastern Plains", place_ids::kPlacePercent), "9", true},
         {"Demographics: notes", place, demographics,
          InTree<CDemographicsDlg>("Eastern Plains", place_ids::kPlaceNotes), " Noted.", false},
         {"Map Features: game name", feature, features,
-         InTree<CMapFeaturesDlg>("Orrin River Bridge", place_ids::kFeatureName), "s", false},
+         InTree<CMapFeaturesDlg>("BLDG_KARSK_PRISON", place_ids::kFeatureName), "s", false},
         {"Map Features: resilience", feature, features,
          InTree<CMapFeaturesDlg>("Orrin River Bridge", place_ids::kFeatureResilience), "3", true},
         {"Map Features: notes", feature, features,

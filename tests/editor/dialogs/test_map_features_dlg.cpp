@@ -166,22 +166,19 @@ TEST(MapFeaturesDlg, EditsMakeRecordsFromWhatWasShown)
         EXPECT_EQ(w.Text(d, kFeatureResilience), "0");
         EXPECT_EQ(d.m_records.back().resilience, 0);
 
-        // Another record's name stays as typed until the box is left, then
-        // is bumped with a note.
+        // A national-map feature keeps the name the map finds it by: another
+        // name stays as typed until the box is left, then is refused with a
+        // note.
         w.Type(d, kFeatureName, "Hamlet");
         EXPECT_EQ(w.Text(d, kFeatureName), "Hamlet");
         w.e.ui.Focus(d.m_tree.GetSafeHwnd());
-        EXPECT_EQ(w.Text(d, kFeatureName), "Hamlet_2");
-        EXPECT_NE(mfc::ScopedUi::Note(w.Control(d, kFeatureName)).find("Name Taken: "), std::string::npos);
+        EXPECT_EQ(w.Text(d, kFeatureName), "Farm");
+        EXPECT_NE(mfc::ScopedUi::Note(w.Control(d, kFeatureName)).find("Map Name Kept: "), std::string::npos);
         w.Click(d, "Pass");
-        w.Type(d, kFeatureName, "Hamlet");
-        EXPECT_EQ(w.Text(d, kFeatureName), "Hamlet");
-        w.Click(d, "Farm");
-        EXPECT_EQ(d.m_records.back().name, "Hamlet_3");
-        w.Click(d, "Pass");
-        EXPECT_EQ(w.Text(d, kFeatureName), "Hamlet_3");
         w.Type(d, kFeatureName, "  Gate");
         EXPECT_EQ(w.Text(d, kFeatureName), "Gate");
+        w.Click(d, "Farm");
+        EXPECT_EQ(d.m_records.back().name, "Pass");
 
         // Same-labelled buildings of two cities keep two records.
         w.Click(d, "Hall", "Port");

@@ -238,8 +238,7 @@ TEST(NamesNotEmpty, ANameIsTypedAsItIsAndMadeUniqueWhenLeft)
          "An objective's description cannot be empty."},
         {"building", place(int(plotforge_ids::kMapFeaturesDialog), "BLDG_KARSK_PRISON", int(place_ids::kFeatureName)),
          "A map feature's Game Name cannot be empty.", "Council Palace"},
-        {"region", place(int(plotforge_ids::kDemographicsDialog), "Eastern Plains", int(place_ids::kPlaceGameName)),
-         "A region's Game Name cannot be empty.", "Capital Province"},
+        // A region keeps its map name (test_rename_links.cpp).
         {"neighbourhood",
          place(int(plotforge_ids::kDemographicsDialog), "NBHD_OLD_QUARTER", int(place_ids::kPlaceGameName)),
          "A neighborhood's Game Name cannot be empty.", "Government District"},

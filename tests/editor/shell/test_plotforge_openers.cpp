@@ -737,7 +737,8 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
     EXPECT_FALSE(list.Contains(editor::RegionDemographicsText("East")));
     EXPECT_TRUE(list.Contains(editor::NeighbourhoodDemographicsText("North", "Capital")));
 
-    // A renamed starting place keeps its characters; a city follows its feature.
+    // A national-map feature keeps the name the map finds it by, and so its
+    // characters and its city keep it too.
     NationalInteractiveMapFeature* bridge = AddFeature(g, "Bridge");
     bridge->EconomicSig = 6;
     Character* ann = AddCharacter(g, "Ann");
@@ -760,8 +761,9 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
         e.ui.Ok(w);
     });
     e.ui.Click(e.Item(kMapFeaturesButton));
-    EXPECT_EQ(ann->LocationName, "Old Bridge");
-    EXPECT_EQ(city->IMFname, "Old Bridge");
+    EXPECT_EQ(bridge->Name, "Bridge");
+    EXPECT_EQ(ann->LocationName, "Bridge");
+    EXPECT_EQ(city->IMFname, "Bridge");
     EXPECT_EQ(bridge->OriginalEconomicSig, 6);
     EXPECT_FALSE(list.Contains(editor::MapFeatureValuesText("Bridge")));
     EXPECT_FALSE(list.Contains(editor::CityFeatureValuesText("Hall", "Capital")));

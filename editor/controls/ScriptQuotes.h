@@ -1,0 +1,63 @@
+// The names a scenario's scripts quote. The game looks characters, groups,
+// alliances, places, buildings, objectives and victory conditions up by the
+// text a script gives it, so a renamed object leaves its scripts naming the
+// old one. The editor never edits a script: it tells the author where.
+//
+// The rule is kept simple and cheap: a name is quoted when a string literal
+// of one of the scenario folder's own .lua files (not its subfolders) is
+// exactly that name. Comments are not read; a literal keeps the line it
+// starts on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mfc/MfcControls.h"
+
+namespace editor {
+
+struct ScriptQuote {
+    std::string file;  // the script's file name, without its folder
+    int line = 0;      // 1-based
+    std::string text;  // the literal, its escapes read
+};
+
+// Every string literal of one script's text, in order.
+std::vector<ScriptQuote> QuotesInScript(const std::string& file, const std::string& text);
+// Every string literal of the folder's .lua files, the files by name; none
+// for an empty or missing folder.
+std::vector<ScriptQuote> ReadScriptQuotes(const std::string& folder);
+// The quotes equal to `name`.
+std::vector<ScriptQuote> QuotesOfName(const std::vector<ScriptQuote>& quotes, const std::string& name);
+// "VC_FreeEditor.lua line 5, Objective_Editor.lua line 7": the first few
+// places, then how many more.
+std::string QuotePlaces(const std::vector<ScriptQuote>& quotes);
+
+// The note's title and text for `oldName`, renamed, that the quotes name.
+extern const char* const kScriptNamesNote;  // "Named in Scripts"
+std::string ScriptQuotesNote(const std::string& oldName, const std::vector<ScriptQuote>& quotes);
+
+// A record renamed from `oldName` to `newName` in `box`: when the folder's
+// scripts quote the old name, the box tells where. A `taken` note (the name
+// typed was another's and was numbered) leads the text, under its own title
+// "Name Taken". A name of blanks is no rename. True when the box told.
+bool NoteScriptQuotes(CEdit& box, const std::string& folder, const std::string& oldName, const std::string& newName,
+                      const std::string& taken = "");
+
+// Watches one name box: the name a record had when it was shown, and at
+// each commit a note beside the box when the scripts quote the name left.
+class ScriptNameWatch {
+public:
+    // The record shown in the box has this name.
+    void Shown(const std::string& name) { m_shown = name; }
+    // The record's name is committed as `name`: when it is no longer the one
+    // shown and the folder's scripts quote that one, the box tells where.
+    // True when the note was shown. The name committed is the one shown
+    // from then on.
+    bool Committed(CEdit& box, const std::string& folder, const std::string& name, const std::string& taken = "");
+
+private:
+    std::string m_shown;
+};
+
+}  // namespace editor
