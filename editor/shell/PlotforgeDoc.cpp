@@ -13,7 +13,9 @@
 #include "SettingsFile.h"
 #include "editor/shell/PlotforgeToday.h"
 #include "editor/shell/ScriptNameChecks.h"
+#include "editor/shell/ScenarioHome.h"
 #include "editor/shell/TitleFolder.h"
+#include "editor/shell/WorklistPlayChecks.h"
 #include "game/city/CCityTileGrid.h"
 #include "game/data/GameVocabulary.h"
 #include "game/model/CMessageSystem.h"
@@ -145,6 +147,7 @@ BOOL CPlotforgeDoc::OnNewDocument()
     LoadStandardData();
     m_worklist.Clear();
     m_scriptNamesSeen.clear();
+    editor::UpdatePlayWarnings(m_worklist, *m_pGameData);
     m_form = CityOnlyForm{};
     m_tableForm = false;
     m_savedTitle = m_pGameData->Title;
@@ -267,8 +270,8 @@ void CPlotforgeDoc::OnFileSaveAs()
     // The scenario's own folder and a name from its file (or, for the table
     // form, from its folder: Scenarios/Sample/ suggests "Sample.scn").
     const std::string& scenarioFolder = m_pGameData->sScenPath;
-    const std::string initial = !scenarioFolder.empty() && fs::is_directory(scenarioFolder) ? scenarioFolder
-                                                                                               : m_strCurScenarioDir;
+    std::string initial = !scenarioFolder.empty() && fs::is_directory(scenarioFolder) ? scenarioFolder
+                                                                                       : m_strCurScenarioDir;
     std::string suggested;
     const fs::path current(GetPathName());
     if (!m_tableForm && current.extension() == ".scn")
@@ -279,14 +282,40 @@ void CPlotforgeDoc::OnFileSaveAs()
         if (!name.empty())
             suggested = name + ".scn";
     }
+    // A scenario never saved has no folder yet: the one its map came from
+    // is another scenario's. It is offered a folder of its own, named by its
+    // title, where the game looks for it; the folder is made for the
+    // dialog and taken away again when nothing is saved in it.
+    fs::path made;
+    if (GetPathName().empty() && !m_tableForm && !m_strScenariosDir.empty()) {
+        const std::string own = editor::OwnFolderName(m_pGameData->Title, m_strScenariosDir);
+        std::error_code ec;
+        if (own.empty()) {
+            initial = m_strScenariosDir;
+            suggested.clear();
+        } else {
+            const fs::path folder = fs::path(m_strScenariosDir) / own;
+            if (!fs::exists(folder, ec) && fs::create_directories(folder, ec))
+                made = folder;
+            if (fs::is_directory(folder, ec)) {
+                initial = folder.string() + "/";
+                suggested = own + ".scn";
+            }
+        }
+    }
     CFileDialog dialog(FALSE, "*.scn", suggested.empty() ? nullptr : suggested.c_str(),
                        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        "Scenario Files (*.scn)|*.scn|All Files (*.*)|*.*||", AfxGetMainWnd());
     dialog.m_ofn.lpstrInitialDir = initial.c_str();
-    if (dialog.DoModal() != IDOK)
-        return;
-    const std::string chosen = dialog.GetPathName();
-    if (!OnSaveDocument(chosen.c_str()))
+    const bool chose = dialog.DoModal() == IDOK;
+    const std::string chosen = chose ? dialog.GetPathName() : std::string();
+    const bool saved = chose && OnSaveDocument(chosen.c_str());
+    if (!made.empty()) {
+        std::error_code ec;
+        if (fs::is_empty(made, ec))
+            fs::remove(made, ec);
+    }
+    if (!saved)
         return;
     SetPathName(chosen.c_str());
     SetTitle(chosen.c_str());
@@ -297,14 +326,43 @@ BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
 {
     std::string folder, fileName;
     editor::SplitFilePath(path ? path : "", folder, fileName);
-    if (!ConfirmTitleFolder())
+    // A scenario never saved takes the folder it is saved into as its own,
+    // with the files it names from the folder it was built from.
+    std::vector<editor::CarriedFile> carried;
+    const bool moving = GetPathName().empty() && !m_tableForm && OwnsFolderOnSave(folder);
+    if (moving)
+        carried = editor::FilesToCarry(*m_pGameData, m_pGameData->sScenPath, folder, m_strGameDir, m_strImagesDir);
+    if (!ConfirmTitleFolder(moving ? folder : m_pGameData->sScenPath, carried))
         return FALSE;
+    if (moving) {
+        std::string why;
+        if (!editor::CarryFiles(carried, why)) {
+            editor::ShowEditorMessage(why + "\n\nThe scenario was not saved.", kIdsSaveScenario, MB_OK | MB_ICONSTOP);
+            return FALSE;
+        }
+        m_pGameData->sScenPath = folder;
+        if (!carried.empty())
+            editor::ShowEditorMessage(editor::CarriedFilesText(carried, folder), kIdsSaveScenario,
+                                      MB_OK | MB_ICONINFORMATION);
+    }
     if (!SaveScenario(fileName, folder))
         return FALSE;
     m_savedTitle = m_pGameData->Title;
     editor::UpdateTitleFolderWarning(m_worklist, *m_pGameData, m_strGameDir);
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+bool CPlotforgeDoc::OwnsFolderOnSave(const std::string& folder) const
+{
+    // Only a folder of the game's Scenarios folder: one elsewhere is no
+    // place the game plays a scenario from.
+    if (m_strScenariosDir.empty())
+        return false;
+    std::error_code ec;
+    const fs::path scenarios = fs::weakly_canonical(fs::path(m_strScenariosDir), ec);
+    const fs::path target = fs::weakly_canonical(fs::path(folder), ec);
+    return !ec && platform::IsPathWithin(target, scenarios) && target.lexically_normal() != scenarios.lexically_normal();
 }
 
 void CPlotforgeDoc::MarkTitleEdited()
@@ -314,7 +372,7 @@ void CPlotforgeDoc::MarkTitleEdited()
     m_titleOnlyChanges = titleOnly ? ChangeCount() : 0;
 }
 
-bool CPlotforgeDoc::ConfirmTitleFolder()
+bool CPlotforgeDoc::ConfirmTitleFolder(const std::string& ownFolder, const std::vector<editor::CarriedFile>& carried)
 {
     GameData& g = *m_pGameData;
     if (g.Title.find(':') != std::string::npos) {
@@ -333,23 +391,19 @@ bool CPlotforgeDoc::ConfirmTitleFolder()
                                   kIdsSaveScenario, MB_OK | MB_ICONSTOP);
         return false;
     }
-    const editor::TitleFolder check = editor::CheckTitleFolder(g, m_strGameDir);
+    std::vector<std::string> carriedNames;
+    for (const editor::CarriedFile& f : carried)
+        carriedNames.push_back(f.shown);
+    const editor::TitleFolder check = editor::CheckTitleFolder(g, m_strGameDir, ownFolder, carriedNames);
     if (check.missing.empty())
         return true;
-    const bool changed = g.Title != m_savedTitle;
     const std::string text = "The game will look for this scenario's scripts and maps in the folder its title names: " +
-                             editor::TitleFolderText(check) + "\n\nSave anyway? No " +
-                             (changed ? "keeps the title \"" + m_savedTitle + "\" and " : std::string()) +
-                             "does not save.";
+                             editor::TitleFolderText(check) +
+                             "\n\nSave anyway? No does not save, and the title stays as it is typed.";
     if (editor::ShowEditorMessage(text, kIdsSaveScenario, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         return true;
-    if (changed) {
-        g.Title = m_savedTitle;
-        UpdateAllViews(nullptr, kHintTitle);
-        // The title was all that changed: the scenario is as it was saved.
-        if (m_titleOnlyChanges != 0 && m_titleOnlyChanges == ChangeCount())
-            SetModifiedFlag(FALSE);
-    }
+    // A refusal keeps what was typed: the author mends the title or the
+    // folder and saves again.
     editor::UpdateTitleFolderWarning(m_worklist, g, m_strGameDir);
     return false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/shell/CityMapLabels.h"
+#include "editor/shell/ScenarioHome.h"
 #include "editor/shell/Worklist.h"
 #include "platform/mfc/MfcFrame.h"
 
@@ -102,8 +103,12 @@ private:
     bool LoadInto(Staged& staged, const std::string& folder, const std::string& fileName);
     void ResetView();
     // At save: true to go on. A title whose folder lacks the scenario's
-    // scripts or maps is told of; going back restores the saved title.
-    bool ConfirmTitleFolder();
+    // scripts or maps (those of `ownFolder`, and those carried into it) is
+    // told of; No keeps the title as typed and saves nothing.
+    bool ConfirmTitleFolder(const std::string& ownFolder, const std::vector<editor::CarriedFile>& carried);
+    // Whether a scenario never saved, saved into `folder`, takes it as its
+    // own: a folder below the game's Scenarios folder.
+    bool OwnsFolderOnSave(const std::string& folder) const;
 
     std::unique_ptr<GameData> m_pGameData;
     std::vector<LoadedCityMap> m_cityMaps;

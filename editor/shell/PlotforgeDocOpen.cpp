@@ -26,6 +26,7 @@
 #include "editor/resources/CharacterIds.h"
 #include "editor/shell/EditorStatics.h"
 #include "editor/shell/MemberGroups.h"
+#include "editor/shell/WorklistPlayChecks.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "editor/shell/ScriptNameChecks.h"
 #include "editor/shell/TitleFolder.h"
@@ -784,6 +785,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     editor::AddCategoryWarnings(staged.list, g);
     editor::AddAffiliationWarnings(staged.list, g);
     editor::AddLeaderWarnings(staged.list, g);
+    editor::UpdatePlayWarnings(staged.list, g);
     // The kept policy-preference entries come back with the scenario: a save
     // rebuilds the kept list from the worklist, so leaving them out here
     // would drop them from the file.

@@ -163,11 +163,10 @@ void CPlotforgeView::OnInitialUpdate()
     m_endDate.SetFormat("dd' 'MMM' 'yyyy");
     SYSTEMTIME start = ViewSystemTime(g.StartDate);
     m_startDate.SetTime(&start);
-    // The end date shown is the one stored: a scenario without an end
-    // shows its far-off last day, not its start (which would read as a
-    // one-day game the author cannot then choose).
+    // A scenario without an end (a new one among them) shows its start
+    // date as its end; a stored end shows as it is.
     sDate end = g.StartDate;
-    if (g.MaxDays >= 0)
+    if (g.MaxDays >= 0 && g.MaxDays != kNoEndDay)
         end.AddDays(g.MaxDays);
     SYSTEMTIME endTime = ViewSystemTime(end);
     m_endDate.SetTime(&endTime);
@@ -407,6 +406,11 @@ void CPlotforgeView::OnStartDateChange(NMHDR*, LRESULT* result)
     m_pGameData->StartDate.year = start.wYear;
     // The game begins on the start date.
     m_pGameData->CurrentDate = m_pGameData->StartDate;
+    // A game without an end keeps none: its end shown follows the start.
+    if (m_pGameData->MaxDays < 0 || m_pGameData->MaxDays == kNoEndDay) {
+        m_endDate.SetTime(&start);
+        return;
+    }
     int32_t days = 0;
     ReadDates(&days);
     ApplyEndDate(days, true);

@@ -10,6 +10,7 @@
 #include "editor/shell/PlotforgeView.h"
 #include "editor/shell/SupportInputs.h"
 #include "editor/shell/Worklist.h"
+#include "editor/shell/WorklistPlayChecks.h"
 #include "game/model/GameData.h"
 #include "game/model/ModelTypes.h"
 #include "game/model/OwnedLists.h"
@@ -137,6 +138,7 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
     editor::AddSymbolWarnings(list, g);
     editor::RemoveSymbolWarnings(list, g);
     editor::AddLeaderWarnings(list, g);
+    editor::UpdatePlayWarnings(list, g);
     editor::RemoveLeaderWarnings(list, g);
     editor::AddShortNameWarnings(list, g);
     editor::RemoveShortNameWarnings(list, g);
@@ -225,6 +227,7 @@ void CPlotforgeView::OpenGroups(int code, const std::string& policy, const std::
     editor::RemoveAffiliationWarnings(list, g);
     editor::AddCharacterWarnings(list, g);
     editor::AddLeaderWarnings(list, g);
+    editor::UpdatePlayWarnings(list, g);
     editor::RemoveLeaderWarnings(list, g);
     editor::AddShortNameWarnings(list, g);
     editor::RemoveShortNameWarnings(list, g);
@@ -292,5 +295,6 @@ void CPlotforgeView::OpenCharacters(int code, const std::string& policy, const s
     editor::AddCategoryWarnings(list, g);
     editor::RemoveCategoryWarnings(list, g);
     editor::AddLeaderWarnings(list, g);
+    editor::UpdatePlayWarnings(list, g);
     editor::RemoveLeaderWarnings(list, g);
 }

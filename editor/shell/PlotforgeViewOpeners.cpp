@@ -12,6 +12,7 @@
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/shell/PlotforgeView.h"
 #include "editor/shell/Worklist.h"
+#include "editor/shell/WorklistPlayChecks.h"
 #include "game/model/Building.h"
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
@@ -267,4 +268,5 @@ void CPlotforgeView::OpenObjectives(const std::string& name)
     UpdateObjectiveCounts();
     editor::AddScriptWarnings(doc->WorklistEntries(), g);
     editor::RemoveScriptWarnings(doc->WorklistEntries(), g);
+    editor::UpdateVictoryConditionWarning(doc->WorklistEntries(), g);
 }

@@ -9,6 +9,7 @@
 
 #include "editor/shell/TitleFolder.h"
 #include "editor/shell/Worklist.h"
+#include "editor/shell/WorklistPlayChecks.h"
 
 namespace {
 
@@ -84,6 +85,15 @@ void CPlotforgeView::OnWorklistDblClk()
     const editor::WorklistEntry entry = list->Entries()[size_t(at)];
     if (kind == editor::kTableLineKind) {
         OpenTableLine(entry.text);
+        return;
+    }
+    // What keeps the scenario from playing: the dialog that mends it.
+    if (kind == editor::kNoVictoryConditionKind) {
+        OpenObjectives("");
+        return;
+    }
+    if (kind == editor::kRegimeCollapseKind) {
+        OpenAlliances(entry.object, "");
         return;
     }
     if (kind < 0 || kind > 24)

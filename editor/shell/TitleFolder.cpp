@@ -71,25 +71,31 @@ bool TitleLeavesScenarios(const std::string& title)
 
 TitleFolder CheckTitleFolder(const GameData& g, const std::string& gameDir)
 {
+    return CheckTitleFolder(g, gameDir, g.sScenPath, {});
+}
+
+TitleFolder CheckTitleFolder(const GameData& g, const std::string& gameDir, const std::string& ownFolder,
+                             const std::vector<std::string>& carried)
+{
     TitleFolder check;
     const std::string title = SavedTitle(g.Title);
     check.folder = gameDir + "Scenarios/" + title + "/";
-    if (gameDir.empty() || g.sScenPath.empty())
+    if (gameDir.empty() || ownFolder.empty())
         return check;
-    const platform::PathResolver own(g.sScenPath);
+    const platform::PathResolver own(ownFolder);
     std::optional<fs::path> there;
     if (IsPlainFileName(title))
         there = platform::PathResolver(gameDir).Resolve("Scenarios/" + title);
     std::error_code ec;
     if (there && fs::is_directory(*there, ec)) {
         check.folder = there->string() + "/";
-        if (fs::equivalent(*there, fs::path(g.sScenPath), ec))
+        if (fs::equivalent(*there, fs::path(ownFolder), ec))
             return check;
     } else {
         there.reset();
     }
     for (const std::string& name : NamedFiles(g)) {
-        if (!own.ResolveFile(name))
+        if (!own.ResolveFile(name) && std::find(carried.begin(), carried.end(), name) == carried.end())
             continue;  // not the title's doing: the scenario lacks it anyway
         if (!there || !platform::PathResolver(*there).ResolveFile(name))
             check.missing.push_back(name);

@@ -31,6 +31,10 @@ bool TitleLeavesScenarios(const std::string& title);
 // (those its own folder holds) are not there. Nothing is missing without a
 // game folder, or when the title names the scenario's own folder.
 TitleFolder CheckTitleFolder(const GameData& g, const std::string& gameDir);
+// The same for the scenario as it will stand in `ownFolder`, holding the
+// files `carried` into it besides its own.
+TitleFolder CheckTitleFolder(const GameData& g, const std::string& gameDir, const std::string& ownFolder,
+                             const std::vector<std::string>& carried);
 
 // "<folder> (where the game looks, by the title) lacks a, b."
 std::string TitleFolderText(const TitleFolder& check);

@@ -71,6 +71,10 @@ void ScopedUi::Keys(HWND edit, const std::string& keys)
 {
     Act("Keys " + Name(edit) + " \"" + keys + "\"", user::Keys(edit, keys));
 }
+void ScopedUi::Paste(HWND edit, const std::string& text)
+{
+    Act("Paste " + Name(edit) + " \"" + text + "\"", user::Paste(edit, text));
+}
 void ScopedUi::Focus(HWND control) { Act("Focus " + Name(control), user::Focus(control)); }
 void ScopedUi::Click(HWND control) { Act("Click " + Name(control), user::Click(control)); }
 void ScopedUi::SelectItem(HWND control, int index)

@@ -39,6 +39,8 @@ public:
     void SelectText(HWND edit, int start, int end);
     // Keys one by one at the caret ("\b" Backspace, "\x7f" Delete).
     void Keys(HWND edit, const std::string& keys);
+    // A paste at the caret over the selection (Ctrl+V).
+    void Paste(HWND edit, const std::string& text);
     void Focus(HWND control);
     void Click(HWND control);
     void SelectItem(HWND control, int index);

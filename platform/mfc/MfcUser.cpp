@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/mfc/MfcBackend.h"
+#include "platform/mfc/MfcControls.h"
 #include "platform/mfc/MfcDialog.h"
 #include "platform/mfc/MfcFrame.h"
 #include "platform/mfc/MfcState.h"
@@ -115,6 +116,61 @@ std::string Type(HWND edit, const std::string& text)
     Changed(w);
     NotifyCommand(w, EN_UPDATE);
     NotifyCommand(FindWindow(edit), EN_CHANGE);
+    return "";
+}
+
+std::string Paste(HWND edit, const std::string& text)
+{
+    std::string why;
+    Window* w = TypingInto(edit, &why);
+    if (!w)
+        return why;
+    std::string pasted = text;
+    if (!(w->style & ES_MULTILINE))
+        pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                     pasted.end());
+    const size_t size = w->text.size();
+    size_t from = std::min(size_t(std::max(w->selStart, 0)), size);
+    size_t to = std::min(size_t(std::max(w->selEnd, 0)), size);
+    if (to < from)
+        std::swap(from, to);
+    const size_t limit = w->limit > 0 ? size_t(w->limit) : (w->style & ES_MULTILINE) ? std::string::npos : 30000;
+    const size_t kept = size - (to - from);
+    size_t room = kept >= limit ? 0 : std::min(limit - kept, pasted.size());
+    // A letter of several bytes goes whole or not at all.
+    while (room > 0 && room < pasted.size() && (static_cast<unsigned char>(pasted[room]) & 0xC0) == 0x80)
+        --room;
+    const std::string put = pasted.substr(0, room);
+    const std::string left = pasted.substr(room);
+    std::string after = w->text;
+    after.replace(from, to - from, put);
+    w->selStart = w->selEnd = int(from + put.size());
+    const int notes = w->noteCount;
+    if (after != w->text) {
+        w->text = after;
+        Changed(w);
+        NotifyCommand(w, EN_UPDATE);
+        if (Window* still = FindWindow(edit))
+            NotifyCommand(still, EN_CHANGE);
+    } else {
+        Changed(w);
+    }
+    // A note tells what the last paste did: one that fits takes an older
+    // note away, unless the box's own handler just showed one.
+    Window* now = FindWindow(edit);
+    if (!now || now->noteCount != notes)
+        return "";
+    if (left.empty()) {
+        Send(edit, EM_HIDEBALLOONTIP);
+        return "";
+    }
+    const std::string note = "This box holds at most " + std::to_string(limit) + " characters: " +
+                             (put.empty() ? std::string("nothing was pasted") : "\"" + put + "\" was pasted") +
+                             " and \"" + left + "\" left out.";
+    EDITBALLOONTIP tip;
+    tip.pszTitle = "Too Long";
+    tip.pszText = note.c_str();
+    Send(edit, EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
     return "";
 }
 

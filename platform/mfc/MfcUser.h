@@ -14,6 +14,11 @@ std::string Focus(HWND control);
 // Replaces the edit's text as typed (within its limit): EN_UPDATE and
 // EN_CHANGE, single- or multi-line; nothing when the text is the same.
 std::string Type(HWND edit, const std::string& text);
+// Pastes at the caret, replacing the selection, as much of the text as the
+// box's limit leaves room for (a one-line box drops line ends): EN_UPDATE
+// and EN_CHANGE once. What did not fit is told in a note beside the box,
+// unless the box's own handler noted the change itself.
+std::string Paste(HWND edit, const std::string& text);
 // Selects part of an edit's text as a person does with the mouse or keys
 // (an end of -1 is the text's end): nothing is sent.
 std::string SelectText(HWND edit, int start, int end);

@@ -3,6 +3,7 @@
 // model through mfc::user, the same path the test driver takes; a model
 // change updates the widget without an event of its own.
 #include <wx/wx.h>
+#include <wx/clipbrd.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/display.h>
@@ -455,10 +456,18 @@ public:
             return;
         // The toolkit's tool bar takes no keys: its frame's own window holds
         // them for it, where a letter types nothing.
-        if (auto* tools = dynamic_cast<wxToolBar*>(it->second); tools && tools->GetParent())
+        if (auto* tools = dynamic_cast<wxToolBar*>(it->second); tools && tools->GetParent()) {
             tools->GetParent()->SetFocus();
-        else
+        } else if (auto* edit = dynamic_cast<wxTextCtrl*>(it->second); edit && m_edits[it->first].left) {
+            // The keys come back to a box as they left it (F6 and back):
+            // the toolkit would select its whole text, and the next key
+            // would replace it.
+            const EditShown& shown = m_edits[it->first];
+            edit->SetFocus();
+            edit->SetSelection(shown.from, shown.to);
+        } else {
             it->second->SetFocus();
+        }
     }
     void Wake() override { wxWakeUpIdle(); }
     // Input already queued for a window enabled again reaches it.
@@ -711,8 +720,10 @@ private:
     void FocusOnShow(wxWindow* dialog)
     {
         dialog->CallAfter([this, dialog] {
+            // The toolkit may have given the keys to the first box itself,
+            // a read-only one too, which would look as if it took typing.
             wxWindow* now = wxWindow::FindFocus();
-            if (now && wxGetTopLevelParent(now) == dialog)
+            if (now && wxGetTopLevelParent(now) == dialog && !ReadOnlyBox(now))
                 return;
             auto focused = m_widgets.find(reinterpret_cast<uintptr_t>(FocusWindow()));
             wxWindow* target = focused != m_widgets.end() && wxGetTopLevelParent(focused->second) == dialog &&
@@ -1186,8 +1197,49 @@ private:
                     }
                 }
             });
+            // A paste goes through the model: the toolkit refuses a paste
+            // longer than the room left whole, after taking away the
+            // selection it replaced, where the box takes what fits and says
+            // what it left out.
+            edit->Bind(wxEVT_TEXT_PASTE, [this, h, edit](wxClipboardTextEvent& e) {
+                if (edit->IsMultiLine() || !edit->IsEditable()) {
+                    e.Skip();
+                    return;
+                }
+                wxString pasted;
+                if (wxTheClipboard->Open()) {
+                    wxTextDataObject data;
+                    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+                        pasted = data.GetText();
+                    wxTheClipboard->Close();
+                }
+                if (pasted.empty())
+                    return;
+                long from = 0, to = 0;
+                edit->GetSelection(&from, &to);
+                const wxString shown = edit->GetValue();
+                user::SelectText(h, int(shown.Left(size_t(from)).utf8_string().size()),
+                                 int(shown.Left(size_t(to)).utf8_string().size()));
+                const std::string why = user::Paste(h, pasted.utf8_string());
+                if (!why.empty())
+                    Log("wx: paste refused: " + why);
+                Sync();
+                if (Window* m = FindWindow(h)) {
+                    const size_t caret = std::min(m->text.size(), size_t(std::max(m->selEnd, 0)));
+                    edit->SetInsertionPoint(long(wxString::FromUTF8(m->text.substr(0, caret)).length()));
+                }
+            });
             edit->Bind(wxEVT_SET_FOCUS, [h](wxFocusEvent& e) {
                 SetFocusWindow(h);
+                e.Skip();
+            });
+            edit->Bind(wxEVT_KILL_FOCUS, [this, h, edit](wxFocusEvent& e) {
+                EditShown& shown = m_edits[reinterpret_cast<uintptr_t>(h)];
+                edit->GetSelection(&shown.from, &shown.to);
+                // The caret's end of a selection made backwards.
+                if (shown.from == shown.to)
+                    shown.from = shown.to = edit->GetInsertionPoint();
+                shown.left = true;
                 e.Skip();
             });
             return edit;
@@ -2238,6 +2290,9 @@ private:
     // An edit box's limit and the count of its notes, as the toolkit shows them.
     struct EditShown {
         int limit = 0, notes = 0;
+        // The selection as the box was left; `left` once it was.
+        bool left = false;
+        long from = 0, to = 0;
     };
     std::map<uintptr_t, EditShown> m_edits;
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list

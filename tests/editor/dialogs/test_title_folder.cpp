@@ -1,6 +1,7 @@
 // The game looks for a scenario file's scripts and maps in the game folder's
 // "Scenarios/<title>/": a title naming a folder without them is caught at
-// Save, where the author goes back to the old title or saves all the same,
+// Save, where the author saves nothing (the title stays as typed) or saves
+// all the same,
 // and listed in the worklist while it stands.
 #include <gtest/gtest.h>
 
@@ -37,9 +38,10 @@ size_t TitleEntries(SampleRoundTrip& t, const std::string& part)
 
 
 // " v2" typed after the title: the worklist names the folder and what it
-// lacks; Save warns the same, and No keeps the file, restores the old title
-// and leaves a scenario that still plays.
-TEST(TitleFolder, GoingBackKeepsTheOldTitleAndAScenarioThatPlays)
+// lacks; Save warns the same, and No saves nothing and keeps the title as
+// typed, for the author to mend it; the title typed back saves a scenario
+// that plays.
+TEST(TitleFolder, NoKeepsTheTitleTypedAndSavesNothing)
 {
     SampleRoundTrip t("title-back");
     ASSERT_TRUE(OpenSavedSample(t));
@@ -52,24 +54,18 @@ TEST(TitleFolder, GoingBackKeepsTheOldTitleAndAScenarioThatPlays)
 
     t.e.ui.AnswerMessageBox(IDNO, "in the folder its title names: " + folder);
     t.e.doc->OnFileSave();
-    EXPECT_EQ(t.e.Model().Title, "Sample");
-    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample");
+    EXPECT_EQ(t.e.Model().Title, "Sample v2");
+    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample v2");
     EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
-    EXPECT_EQ(TitleEntries(t, ""), 0u);
-    // The title was the only change: the scenario is as it was saved, and
-    // closing it asks nothing.
-    EXPECT_FALSE(t.e.doc->IsModified());
-    EXPECT_TRUE(t.e.doc->SaveModified());
-
-    // Another change beside the title stays a change after going back.
-    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v2");
-    t.e.ui.Type(t.e.Item(plotforge_ids::kDescriptionEdit), "Changed too.");
-    t.e.ui.AnswerMessageBox(IDNO, "in the folder its title names: " + folder);
-    t.e.doc->OnFileSave();
-    EXPECT_EQ(t.e.Model().Title, "Sample");
+    EXPECT_EQ(TitleEntries(t, folder), 1u);
     EXPECT_TRUE(t.e.doc->IsModified());
 
-    // Saved now with its own title, the scenario plays.
+    // The old title typed back: the entry goes.
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample");
+    EXPECT_EQ(TitleEntries(t, ""), 0u);
+
+    // Saved with its own title, the scenario plays.
+    t.e.ui.Type(t.e.Item(plotforge_ids::kDescriptionEdit), "Changed too.");
     t.e.doc->OnFileSave();
     EXPECT_FALSE(t.e.doc->IsModified());
     EXPECT_EQ(t.PlaySaved(30), 0);
@@ -126,7 +122,7 @@ TEST(TitleFolder, TheWarningNamesTheScenariosMessages)
     EXPECT_EQ(TitleEntries(t, "ScenarioMessages.csv"), 1u);
     t.e.ui.AnswerMessageBox(IDNO, "ScenarioMessages.csv");
     t.e.doc->OnFileSave();
-    EXPECT_EQ(t.e.Model().Title, "Sample");
+    EXPECT_EQ(t.e.Model().Title, "Sample v3");
 }
 
 // A title whose folder leaves the game's Scenarios folder is refused at

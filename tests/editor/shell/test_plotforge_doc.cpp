@@ -86,7 +86,11 @@ TEST(PlotforgeDoc, NewScenarioDefaults)
     EXPECT_EQ(g.StatusQuo->Name, "Status Quo");
     EXPECT_EQ(g.GetCulturalLabelName(0), "Male");
     EXPECT_EQ(g.GetCulturalLabelName(4), "65+");
-    EXPECT_EQ(doc.WorklistEntries().Size(), 0u);
+    // A new scenario cannot be played yet: no victory condition, and a
+    // regime without base. The worklist says only that.
+    ASSERT_EQ(doc.WorklistEntries().Size(), 2u);
+    EXPECT_EQ(doc.WorklistEntries().Entries()[0].kind, 30);
+    EXPECT_EQ(doc.WorklistEntries().Entries()[1].kind, 31);
     EXPECT_TRUE(doc.Form().checkEnabled);
     EXPECT_TRUE(doc.Form().groupEnabled);
     EXPECT_FALSE(doc.Form().countryEnabled);

@@ -130,7 +130,7 @@ TEST(PlotforgeView, AnOpenedScenarioKeepsItsEntriesOnceAndStaysUnmodified)
     EXPECT_NE(std::find(shown.begin(), shown.end(), "No symbol selected for Regime"), shown.end());
 }
 
-TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
+TEST(PlotforgeView, AnEndlessScenarioShowsItsStartAsItsEndAndAnEndCanBeChosen)
 {
     StartedEditor e("view-endless");
     ASSERT_NE(e.view, nullptr);
@@ -138,7 +138,7 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
         int32_t maxDays;
         WORD year, month, day;
     };
-    for (const Case& c : {Case{99999, 2294, 3, 20}, Case{-1, 2020, 6, 5}}) {
+    for (const Case& c : {Case{99999, 2020, 6, 5}, Case{-1, 2020, 6, 5}, Case{10, 2020, 6, 15}}) {
         e.Model().StartDate = sDate(5, 6, 2020);
         e.Model().MaxDays = c.maxDays;
         e.Refill();
@@ -147,9 +147,17 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
         EXPECT_EQ(end.wMonth, c.month) << c.maxDays;
         EXPECT_EQ(end.wDay, c.day) << c.maxDays;
     }
-    // The end set on the start day: a game of that one day, not an endless one.
+    // A new start keeps an endless game endless, its end shown on the start.
     e.Model().MaxDays = 99999;
     e.Refill();
+    e.ui.SetDate(e.Item(kStartDate), 2020, 7, 1);
+    EXPECT_EQ(e.Model().MaxDays, 99999);
+    EXPECT_EQ(DateOf(e.Item(kEndDate)).wMonth, 7);
+    e.ui.SetDate(e.Item(kStartDate), 2020, 6, 5);
+    // An end chosen is kept; the end set on the start day: a game of that
+    // one day.
+    e.ui.SetDate(e.Item(kEndDate), 2020, 6, 9);
+    EXPECT_EQ(e.Model().MaxDays, 4);
     e.ui.SetDate(e.Item(kEndDate), 2020, 6, 5);
     EXPECT_EQ(e.Model().MaxDays, 0);
     // A new start date is the day the game begins; past the end, it is

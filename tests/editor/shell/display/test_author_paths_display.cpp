@@ -346,9 +346,10 @@ TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
 }
 
 // " v2" typed after the title and Ctrl+S: the warning names the folder the
-// game would look in; No goes back to the old title and saves nothing, and
+// game would look in; No saves nothing and leaves the title as typed, the
+// keys back in the title box at its end, where " v2" is taken away again;
 // the next Ctrl+S saves a scenario that plays.
-TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndGoingBackKeepsAScenarioThatPlays)
+TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndNoKeepsWhatWasTyped)
 {
     if (!Tools())
         GTEST_SKIP() << "no Xvfb or xdotool";
@@ -361,9 +362,10 @@ TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndGoingBackKeepsAScenarioThatPl
     TypeText(" v2");
     Keys("ctrl+s");
     ASSERT_NE(WaitWindow("^Save Scenario$"), 0u) << "no warning at Save";
-    Keys("alt+n");  // No: go back
+    Keys("alt+n");  // No: nothing saved, the title as typed
     ASSERT_TRUE(WaitGone("^Save Scenario$"));
-    EXPECT_EQ(ModifiedAt(run.scenario), written) << "going back saved";
+    EXPECT_EQ(ModifiedAt(run.scenario), written) << "No saved";
+    Keys("BackSpace BackSpace BackSpace");
     ASSERT_TRUE(run.Save());
     EXPECT_EQ(FindWindowNamed("^Save Scenario$"), 0u);
     run.editor.Stop();
