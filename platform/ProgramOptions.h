@@ -101,10 +101,15 @@ inline std::string InputFileProblem(const std::string& path)
         return "a file name is needed";
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        return "a link loop";
     if (!std::filesystem::exists(status))
         return "no such file";
     if (std::filesystem::is_directory(status))
-        return "a folder, not a file";
+        return "a folder, not a regular file";
+    // A pipe or a device would be waited on or read for ever.
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
     if (::access(path.c_str(), R_OK) != 0)
         return std::string("cannot be read: ") + std::strerror(errno);
     return {};

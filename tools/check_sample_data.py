@@ -23,6 +23,7 @@ Exit status 0 when everything is in order, 1 otherwise, 2 for a command
 line it cannot run.
 """
 
+import errno
 import os
 import re
 import stat
@@ -204,24 +205,58 @@ MAX_LINE = 9999  # the table reader stops at a longer line
 # Reading, the way the game's table reader does it.
 
 def read_text(path):
-    """A data file's text as the game's readers take its bytes: UTF-8, or,
-    where the bytes are no UTF-8, one character a byte."""
+    """A data file's text as the game's readers take its bytes: UTF-8, and
+    each byte that is no UTF-8 kept as itself (a name made of it finds the
+    file of those bytes, and is printed as the programs print it)."""
     with open(path, "rb") as f:
         raw = f.read()
-    try:
-        return raw.decode("utf-8")
-    except UnicodeDecodeError:
-        return raw.decode("latin-1")
+    return raw.decode("utf-8", "surrogateescape")
+
+
+def terminal_text(text):
+    """A line as the programs print one: every byte outside printable ASCII
+    (a line's tabs kept) as \\xNN, so a Latin-1 byte reads K\\xE9stria in
+    both."""
+    out = []
+    for byte in text.encode("utf-8", "surrogateescape"):
+        if 0x20 <= byte < 0x7F or byte == 0x09 or byte == 0x0A:
+            out.append(chr(byte))
+        else:
+            out.append(f"\\x{byte:02X}")
+    return "".join(out)
 
 
 def file_problem(path):
     """What the programs say of a file they cannot read as one: None for a
-    regular file. A pipe is never opened (it would wait for ever)."""
+    regular file, "missing" for none, else their words (a link loop, a
+    folder, a pipe or a device). A pipe is never opened (it would wait for
+    ever)."""
     try:
         mode = os.stat(path).st_mode
-    except OSError:
-        return "missing"
-    return None if stat.S_ISREG(mode) else "is not a regular file"
+    except OSError as e:
+        if e.errno == errno.ELOOP:
+            return "is a link loop"
+        if e.errno in (errno.ENOENT, errno.ENOTDIR):
+            return "missing"
+        return "cannot be reached: " + e.strerror
+    if not stat.S_ISREG(mode):
+        return "is not a regular file"
+    if not os.access(path, os.R_OK):
+        return "cannot be opened: permission denied"
+    return None
+
+
+NUMBER_BLANKS = " \t\n\v\f\r"
+
+
+def whole_number_problem(cell):
+    """The programs' one rule for a cell read as a whole number: blanks
+    around it (a tab too, as their reader skips it), a sign and digits; an
+    empty cell reads as 0. None when it holds one."""
+    number = cell.strip(NUMBER_BLANKS)
+    if number and not re.fullmatch(r"[+-]?[0-9]+", number):
+        return f'"{cell}" is not a whole number'
+    return None
 
 
 def plain_name_problem(name):
@@ -454,8 +489,8 @@ class Checker:
             for col in ["Cost_Money", "Cost_Manpower", "Visibility", "ViolenceLevel", "MinimumFocus",
                         "PersuasionTime", "EnthusiasmCost", "Default_Prep", "Default_Exec", "Default_Money",
                         "Default_People"]:
-                if row[col] and not re.fullmatch(r"[+-]?\d+", row[col]):
-                    self.error(w, f'{col} "{row[col]}" is not a whole number')
+                if whole_number_problem(row[col]):
+                    self.error(w, f"{col} {whole_number_problem(row[col])}")
 
         generic = rules["GenericMessages.csv"]
         self.check_messages(where("GenericMessages.csv"), generic)
@@ -502,9 +537,8 @@ class Checker:
             s = scen[0]
             # Read as numbers by the game, which refuses any other text.
             for column in ["Starting Month", "Starting Day", "Starting Year", "MaxDays"]:
-                cell = s[column].strip(" ")
-                if cell and not re.fullmatch(r"[+-]?\d+", cell):
-                    self.error(rel("Scenario.csv"), f'line 2, column {column}: "{s[column]}" is not a whole number')
+                if whole_number_problem(s[column]):
+                    self.error(rel("Scenario.csv"), f"line 2, column {column}: {whole_number_problem(s[column])}")
             if os.path.basename(os.path.normpath(folder)) != s["Scenario Name"]:
                 self.error(rel("Scenario.csv"), '"Scenario Name" differs from the folder name; a scenario file '
                                                'saved from it would look for its scripts in another folder')
@@ -801,6 +835,15 @@ class Checker:
                 continue
             self.checked += 1
             rc, lines = self.run_program("vltrsim", ["--data", self.root, "--load", path, "--listing", listing])
+            # A file the load refuses is named in the editor's words.
+            refused = "vltrsim: cannot load " + terminal_text(path) + ": "
+            told = [line for line in lines if line.startswith(refused)]
+            for line in told:
+                lines.remove(line)
+                self.error(os.path.relpath(path, self.root),
+                           f"{entry} is not a scenario file: {line[len(refused):]}")
+            if told and not lines:
+                rc = 0  # told above
             self.program_says(os.path.relpath(path, self.root), "vltrsim --load", rc, lines)
 
     def check_crowd(self):
@@ -1009,9 +1052,9 @@ def main():
         checker.scratch = scratch
         checker.run(root)
     for n in checker.notes:
-        print("note:", n)
+        print("note:", terminal_text(n))
     for e in checker.errors:
-        print("error:", e)
+        print("error:", terminal_text(e))
     print(f"{checker.checked} files checked, {len(checker.errors)} problems")
     return 1 if checker.errors else 0
 

@@ -763,15 +763,61 @@ int CsvTable::GetColumnIndex(const char* name) const
     return wanted.empty() && m_nHeaderCells < m_nColumns ? m_nHeaderCells : -1;
 }
 
-std::string CsvWholeNumberProblem(std::string_view text)
+namespace {
+
+// The blanks the number readers skip before a number (a tab too), and that
+// may follow it.
+constexpr const char* kNumberBlanks = " \t\n\v\f\r";
+
+std::string QuotedCell(std::string_view text)
 {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
     std::string quoted(1, '"');
     quoted.append(text);
     quoted += '"';
-    const std::string_view number = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    return quoted;
+}
+
+}  // namespace
+
+std::string CsvDecimalProblem(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kNumberBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::string_view number = text.substr(first, text.find_last_not_of(kNumberBlanks) + 1 - first);
+    size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
+    size_t digits = 0;
+    auto takeDigits = [&] {
+        for (; at < number.size() && number[at] >= '0' && number[at] <= '9'; ++at)
+            ++digits;
+    };
+    takeDigits();
+    if (at < number.size() && number[at] == '.') {
+        ++at;
+        takeDigits();
+    }
+    if (digits > 0 && at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
+        ++at;
+        if (at < number.size() && (number[at] == '-' || number[at] == '+'))
+            ++at;
+        const size_t before = at;
+        for (; at < number.size() && number[at] >= '0' && number[at] <= '9'; ++at) {
+        }
+        if (at == before)
+            digits = 0;
+    }
+    if (digits == 0 || at != number.size())
+        return QuotedCell(text) + " is not a number";
+    return {};
+}
+
+std::string CsvWholeNumberProblem(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kNumberBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::string quoted = QuotedCell(text);
+    const std::string_view number = text.substr(first, text.find_last_not_of(kNumberBlanks) + 1 - first);
     size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
     if (at == number.size() || number.find_first_not_of("0123456789", at) != std::string_view::npos)
         return quoted + " is not a whole number";

@@ -26,11 +26,15 @@ class CsvTable;
 class FileHandle;
 
 // The one rule for a cell read as a whole number (GetInt reads it as atoi
-// does): blanks around it, a sign and leading zeros are fine, and an empty
+// does): blanks around it (tabs too, as the reader skips them), a sign and leading zeros are fine, and an empty
 // cell reads as 0. Anything else, "1x0" read as 1 or a number past the
 // 32-bit range read as its end, is told: the cell quoted and why ("\"1x0\"
 // is not a whole number"). Empty when the cell holds one.
 std::string CsvWholeNumberProblem(std::string_view cell);
+// The same for a cell read as a decimal number (GetFloat): blanks around
+// it, a sign, digits with a point and an exponent are fine, an empty cell
+// reads as 0; "abc", read as 0, is told ("\"abc\" is not a number").
+std::string CsvDecimalProblem(std::string_view cell);
 
 class CsvRow {
 public:

@@ -324,16 +324,9 @@ std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path)
 
 std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path, std::string& why)
 {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
-        why = "is missing";
+    why = FileCause(path.c_str());
+    if (!why.empty())
         return nullptr;
-    }
-    if (!fs::is_regular_file(status)) {
-        why = "is not a regular file";
-        return nullptr;
-    }
     auto grid = std::make_unique<CCityTileGrid>();
     // Read whole: the archive then takes its values in place.
     ZQWholeFileStream stream;
@@ -435,20 +428,12 @@ struct CPlotforgeDoc::Staged {
 BOOL CPlotforgeDoc::OnOpenDocument(const char* path)
 {
     const std::string chosen = path ? path : "";
-    // A pipe or a device would block the open, or never end.
-    std::error_code ec;
-    const fs::file_status status = fs::status(chosen, ec);
-    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
-        editor::ShowEditorMessage(chosen + " could not be opened: it is not a regular file.", kIdsOpenScenario);
-        return FALSE;
-    }
-    errno = 0;
-    const int probe = OpenRegularFile(chosen.c_str());
+    // Looked at before it is opened: a pipe or a device would block the
+    // open, or never end; the cause is said in the words every program uses.
+    std::string why;
+    const int probe = OpenRegularFile(chosen.c_str(), &why);
     if (probe < 0) {
-        const int why = errno;
-        editor::ShowEditorMessage(
-            chosen + " could not be opened" + (why ? std::string(": ") + std::strerror(why) : std::string()) + ".",
-            kIdsOpenScenario);
+        editor::ShowEditorMessage(chosen + " could not be opened: it " + why + ".", kIdsOpenScenario);
         return FALSE;
     }
     ::close(probe);
@@ -518,9 +503,11 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     GameData* loaded = staged.game->LoadGame(loadPath, 0);
     if (!loaded) {
         // A table form says which of its tables is at fault.
+        // A scenario file read as a damaged or cut save says how.
         const std::string& problem = GameData::LastScenarioProblem();
         editor::ShowEditorMessage(tableForm && !problem.empty() ? "Can't open " + fileName + ": " + problem + "."
-                                                                 : fileName + " is not a scenario file.",
+                                  : problem.empty()             ? fileName + " is not a scenario file."
+                                                                : fileName + " is not a scenario file: " + problem + ".",
                                   kIdsOpenScenario);
         return false;
     }
@@ -584,10 +571,12 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         const std::string mapPath = FileInScenarioFolder(g.sScenPath, g.MapFile);
         // A link out of the scenario's folder, a pipe or a device is no map
         // to read, as the game says too.
+        // A name that is no plain one is named as given, with why it is
+        // refused (it leaves the scenario's folder), as the game says.
         std::string refusal;
-        if (editor::IsPlainFileName(g.MapFile) && !model::FindScenarioFile(g.sScenPath, g.MapFile, &refusal) &&
-            refusal != "is missing") {
-            editor::ShowEditorMessage("Can't open national map file: " + mapPath + " " + refusal, kIdsOpenScenario);
+        if (!model::FindScenarioFile(g.sScenPath, g.MapFile, &refusal) && refusal != "is missing") {
+            const std::string shown = editor::IsPlainFileName(g.MapFile) ? mapPath : g.MapFile;
+            editor::ShowEditorMessage("Can't open national map file: " + shown + " " + refusal, kIdsOpenScenario);
             return false;
         }
         auto* national = new model::GameNationalMap();
@@ -722,6 +711,8 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     for (CityData* city : g.Cities) {
         if (!city)
             continue;
+        // Named in a refusal as the scenario gives it.
+        const std::string givenLayout = city->mapfilename;
         if (!city->mapfilename.empty() && city->mapfilename.find('.') == std::string::npos)
             city->mapfilename += ".lay";
         CityEntries& entries = cityEntries.emplace_back();
@@ -738,7 +729,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
             // scenario's: that is what the person must hear, not that it was
             // never linked. The city stays, to be linked again.
             editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name + ": its layout file " +
-                                          city->mapfilename + " " + why + ".",
+                                          givenLayout + " " + why + ".",
                                       kIdsOpenScenario);
             continue;
         }

@@ -52,7 +52,8 @@ int LoadCrowdAnimationTable(const std::string& folder)
         ReportUnreadCrowdTable(folder + "Animations.csv", why);
         return static_cast<int>(state.entries.size());
     }
-    ReportCrowdCells(table, folder + "Animations.csv", {table.GetColumnIndex("Type")}, "Name");
+    ReportCrowdCells(table, folder + "Animations.csv", {table.GetColumnIndex("Type")}, "Name",
+                     {"Scale", "Speed", "ZOffset", "Rotation"});
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);
         const std::string name = cells.GetCell("Name").ToStdString();

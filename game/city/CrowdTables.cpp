@@ -55,11 +55,15 @@ bool IsSafeCrowdFileName(const std::string& name)
 // Tables are data paths under the engine's data root, like their models.
 bool ReadCrowdTable(CsvTable& table, const std::string& dataPath, std::string* why)
 {
-    const std::optional<std::filesystem::path> file = ResolveEngineFile(dataPath.c_str(), 0);
+    // Refused as every program words it: a pipe or a folder is no regular
+    // file, a link loop is none either.
     std::string problem;
-    if (!file)
-        problem = "is missing";
-    else if (!table.LoadFile(file->string().c_str()))
+    const std::optional<std::filesystem::path> file =
+        platform::PathResolver(GetEngineDataRoot()).ResolveFile(dataPath, &problem);
+    if (!file) {
+        if (problem.empty())
+            problem = "is missing";
+    } else if (!table.LoadFile(file->string().c_str()))
         problem = table.GetProblem().empty() ? "cannot be read" : table.GetProblem();
     else if (table.GetRowCount() < 2)
         problem = "holds no row below its header";
@@ -79,6 +83,12 @@ void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why)
 void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
                       const char* keyColumn)
 {
+    ReportCrowdCells(table, dataPath, wholeColumns, keyColumn, {});
+}
+
+void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
+                      const char* keyColumn, const std::vector<const char*>& decimalColumns)
+{
     std::string shown = dataPath;
     std::replace(shown.begin(), shown.end(), '\\', '/');
     std::vector<std::string>& reports = CrowdTables().cellReports[shown];
@@ -94,6 +104,14 @@ void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const 
             const std::string why = CsvWholeNumberProblem(table.GetRow(r).GetCellAt(column).View());
             if (!why.empty())
                 report(r, ", column \"" + header.GetCellAt(column).ToStdString() + "\": " + why);
+        }
+    }
+    for (const char* name : decimalColumns) {
+        const int column = table.GetColumnIndex(name);
+        for (int r = 1; r < table.GetRowCount() && column >= 0; ++r) {
+            const std::string why = CsvDecimalProblem(table.GetRow(r).GetCellAt(column).View());
+            if (!why.empty())
+                report(r, ", column \"" + std::string(name) + "\": " + why);
         }
     }
     const int key = keyColumn ? table.GetColumnIndex(keyColumn) : -1;
@@ -122,7 +140,8 @@ int LoadCrowdCharacterTable(const std::string& folder)
     std::vector<int> weights;
     for (int j = 0; j < kCrowdDistributionColumns && firstWeight >= 0; ++j)
         weights.push_back(firstWeight + j);
-    ReportCrowdCells(table, folder + "Characters.csv", weights, nullptr);
+    ReportCrowdCells(table, folder + "Characters.csv", weights, nullptr,
+                     {"WalkSpeedMultiplier", "RunSpeedMultiplier"});
     // Weights add up in 64 bits: a thousand times a large weight overflows
     // an int.
     std::array<int64_t, kCrowdDistributionColumns> totals{};
@@ -176,7 +195,8 @@ int LoadCrowdVehicleTable(const std::string& folder)
         ReportUnreadCrowdTable(folder + "Vehicles.csv", why);
         return static_cast<int>(state.vehicleRows.size());
     }
-    ReportCrowdCells(table, folder + "Vehicles.csv", {table.GetColumnIndex("Distribution")}, "Name");
+    ReportCrowdCells(table, folder + "Vehicles.csv", {table.GetColumnIndex("Distribution")}, "Name",
+                     {"Speed", "Radius"});
     Object3DManager* models = Object3DManager::Get();
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);

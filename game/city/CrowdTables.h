@@ -44,6 +44,10 @@ void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why)
 // (none when null) repeats an earlier row's: the crowd plays on as read.
 void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
                       const char* keyColumn);
+// The same, and a cell of `decimalColumns` (by name; a column the table
+// lacks is skipped) that holds no decimal number.
+void ReportCrowdCells(const CsvTable& table, const std::string& dataPath, const std::vector<int>& wholeColumns,
+                      const char* keyColumn, const std::vector<const char*>& decimalColumns);
 // The lines ReportCrowdCells logged at the last read of each table, for a
 // check that tells what the game logs.
 std::vector<std::string> CrowdCellReports();

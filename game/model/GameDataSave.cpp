@@ -440,6 +440,8 @@ struct SaveRead {
     std::string error;
     // What the read that ran past the data's end asked for (0: none did).
     int64_t wanted = 0;
+    // Bytes left after a game read whole: no save holds any.
+    int64_t trailing = 0;
 
     // Why the file is no game, in the words of its cause; empty when the
     // file is no save at all (the caller's words say so). One rule at every
@@ -454,6 +456,9 @@ struct SaveRead {
             return "the file is empty";
         if (!tagged)
             return {};
+        if (trailing > 0)
+            return "the saved game is damaged: " + std::to_string(trailing) + " bytes follow its end (at byte " +
+                   std::to_string(bytes - trailing) + " of " + std::to_string(bytes) + ")";
         if (wanted > 0 && wanted <= bytes)
             return "the saved game ends after " + std::to_string(bytes) +
                    " bytes, before its records do: it was cut short (a save or a copy that did not finish)";
@@ -746,6 +751,12 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
             loaded = t_lastGameRead;
             t_lastGameRead = nullptr;
             ok = ok && loaded && wrapper.m_pkGameData == loaded;
+            // A save ends with its game: bytes after it are a damaged or
+            // joined file, never played as if whole.
+            if (ok && stream.Remaining() > 0) {
+                read.trailing = stream.Remaining();
+                ok = false;
+            }
             created = ar.TakeLoadMap();
             ar.Finish();
             stream.Close();

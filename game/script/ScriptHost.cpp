@@ -219,9 +219,12 @@ int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const
         lua_settop(L, 0);
         return 1;
     }
-    // Lua's message stays on top of the stack for the caller.
-    if (!m_bQuietFailure)
-        ReportScriptLoadFailure(shownPath.c_str());
+    // Lua's message stays on top of the stack for the caller. A stop at
+    // the memory cap is told once, here, naming the cap.
+    if (!m_bQuietFailure) {
+        const std::string cap = status == LUA_ERRMEM ? ScriptMemoryErrorText(m_context) : std::string();
+        ReportScriptLoadFailure(shownPath.c_str(), cap.empty() ? nullptr : cap.c_str());
+    }
     return 0;
 }
 
@@ -344,7 +347,8 @@ int ScenarioScript::LoadScript(const char* fileName)
             luaMessage += TotalSpentText(m_context);
         lua_settop(m_pLua, -2);
     }
-    if (m_bQuietFailure)
+    // The cap that stopped the load was named in its one report.
+    if (m_bQuietFailure || (m_pLua && m_iLoadStatus == LUA_ERRMEM))
         return 0;
     const std::string message = "Error loading Lua Script in file '" + name +
                                 "'\n Script will be disabled.\n\nError reported from Lua:\n" + luaMessage;

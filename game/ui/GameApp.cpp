@@ -112,6 +112,7 @@ std::string AssetPath(int id)
 }  // namespace
 
 bool GameApp::ms_bScreenshotWritten = false;
+uint32_t GameApp::ms_uiFramesDrawn = 0;
 bool GameApp::ms_bInputShotsWritten = true;
 
 void SetGameAppOptions(const GameAppOptions& options) { Options() = options; }
@@ -505,6 +506,7 @@ void GameApp::OnFrame()
     // event pass is over.
     RunFrameEndDeletes();
     ++m_uiFrameCount;
+    ms_uiFramesDrawn = m_uiFrameCount;
     if (m_uiFrameCount == SCREENSHOT_FRAME && !m_kOptions.m_kScreenshot.empty())
         ms_bScreenshotWritten = WriteBackBuffer(m_kOptions.m_kScreenshot);
     // The way closing the window goes: the main window's queue, the window

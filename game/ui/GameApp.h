@@ -187,6 +187,8 @@ public:
     bool SkipSplashScreen() const { return m_skipSplash; }
     // Whether a screenshot was written in this process.
     static bool ScreenshotWritten() { return ms_bScreenshotWritten; }
+    // The frames the last run drew, for a run that ended before its shot.
+    static uint32_t FramesDrawn() { return ms_uiFramesDrawn; }
 
     // Makes the screen current (null: none). The new screen is entered
     // before the old one leaves; a refused Enter answers false and changes
@@ -232,6 +234,7 @@ private:
     bool m_skipSplash = false;
     bool m_bShowEngineStats = false;
     static bool ms_bScreenshotWritten;
+    static uint32_t ms_uiFramesDrawn;
     static bool ms_bInputShotsWritten;
 };
 

@@ -300,7 +300,15 @@ int Run(int argc, char** argv)
         return code == 0 ? 1 : code;
     }
     if (!options.m_kScreenshot.empty() && !GameApp::ScreenshotWritten()) {
-        platform::PrintTerminal(stderr, "vltr: no screenshot written to %s\n", options.m_kScreenshot.c_str());
+        // Which frame the shot waited for, and why it was not taken then.
+        const uint32_t drawn = GameApp::FramesDrawn();
+        const std::string why =
+            drawn < GameApp::SCREENSHOT_FRAME
+                ? "the shot is taken at frame " + std::to_string(GameApp::SCREENSHOT_FRAME) + ", and the run ended after " +
+                      std::to_string(drawn) + " frames, before it"
+                : "the shot of frame " + std::to_string(GameApp::SCREENSHOT_FRAME) + " could not be written";
+        platform::PrintTerminal(stderr, "vltr: no screenshot written to %s: %s\n", options.m_kScreenshot.c_str(),
+                                why.c_str());
         return code == 0 ? 1 : code;
     }
     return code;

@@ -36,8 +36,7 @@ int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst
     struct stat before;
     if (lookFirst && ::stat(path, &before) != 0) {
         const int error = errno;
-        SetReason(reason, error == ENOENT || error == ENOTDIR ? std::string("is missing")
-                                                              : "cannot be reached: " + FileErrorText(error));
+        SetReason(reason, PathErrorWords(error));
         return -1;
     }
     if (lookFirst && !S_ISREG(before.st_mode)) {
@@ -48,7 +47,8 @@ int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        SetReason(reason, error == ENOENT ? std::string("is missing") : "cannot be opened: " + FileErrorText(error));
+        SetReason(reason, error == ENOENT || error == ELOOP ? PathErrorWords(error)
+                                                           : "cannot be opened: " + FileErrorText(error));
         return -1;
     }
     struct stat st;
@@ -80,9 +80,38 @@ std::string FileErrorText(int errorNumber)
         return "the name is too long";
     case EISDIR:
         return "a folder, not a file";
+    case ELOOP:
+        return "a link loop";
     default:
         return std::strerror(errorNumber);
     }
+}
+
+std::string PathErrorWords(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+        return "is missing";
+    case ELOOP:
+        return "is a link loop";
+    default:
+        return "cannot be reached: " + FileErrorText(errorNumber);
+    }
+}
+
+std::string FileCause(const char* path)
+{
+    struct stat st;
+    if (!path || !*path)
+        return "is missing";
+    if (::stat(path, &st) != 0)
+        return PathErrorWords(errno);
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file";
+    if (::access(path, R_OK) != 0)
+        return "cannot be opened: " + FileErrorText(errno);
+    return {};
 }
 
 int OpenRegularFile(const char* path, std::string* reason)

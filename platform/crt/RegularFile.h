@@ -15,6 +15,14 @@
 // The cause of a failed file call in a user's words: "not found", "no room
 // left on the disk", "permission denied", "the disk is read-only", ...
 std::string FileErrorText(int errorNumber);
+// Why a look at a path failed, as every refusal words it: "is missing",
+// "is a link loop", "cannot be reached: permission denied", ...
+std::string PathErrorWords(int errorNumber);
+// Why `path` is no regular file the program may read, in those words ("is
+// missing", "is a link loop", "is not a regular file" for a folder, a pipe
+// or a device, "cannot be opened: permission denied"); empty when it is one.
+// Only looked at: a pipe is never opened.
+std::string FileCause(const char* path);
 // A read-only descriptor (closed on exec) on the regular file at `path`, or
 // -1. `reason`, when given, gets why not ("is missing", "is not a regular
 // file", "cannot be opened: permission denied").

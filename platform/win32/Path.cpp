@@ -272,14 +272,24 @@ std::optional<fs::path> ResolveUnder(const fs::path& root, std::string_view data
     std::optional<fs::file_status> seen;
     for (const std::string& part : *parts) {
         auto next = FindEntry(current, part);
-        if (!next)
+        if (!next) {
+            // A folder on the way that is a link loop is no missing name.
+            std::error_code loop;
+            fs::status(current, loop);
+            if (loop == std::errc::too_many_symbolic_link_levels)
+                SetRefusal(refusal, "is a link loop");
             return std::nullopt;
+        }
         current = std::move(next->path);
         throughLink = throughLink || next->link;
         seen = next->status;
     }
     std::error_code ec;
     status = seen ? *seen : fs::status(current, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels) {
+        SetRefusal(refusal, "is a link loop");
+        return std::nullopt;
+    }
     if (ec || !fs::exists(status))
         return std::nullopt;  // the root itself is missing, or a dangling link
     // A link may point anywhere: the name is judged by where it really leads.

@@ -109,6 +109,11 @@ bool WriteOut(const std::string& path, const std::string& bytes)
 
 int Build(const std::string& textPath, const std::string& outPath)
 {
+    // An output that cannot be replaced is told before the text is judged.
+    if (const std::string problem = platform::ReplacedFileProblem(outPath); !problem.empty()) {
+        platform::PrintTerminal(stderr, "maptool: cannot write %s: %s\n", outPath.c_str(), problem.c_str());
+        return 1;
+    }
     std::string text;
     std::string why;
     if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes, &why)) {
@@ -135,6 +140,12 @@ int Build(const std::string& textPath, const std::string& outPath)
     if (!ReadMapBytes(bytes, check)) {
         platform::PrintTerminal(stderr, "maptool: %s: the map would not read back: %s\n", textPath.c_str(),
                      check.GetLoadError().c_str());
+        return 1;
+    }
+    // Nor a map the check, the game and the editor refuse (one without a
+    // region): said in the check's words, and the old output is kept.
+    if (const std::string empty = check.EmptyMapProblem(); !empty.empty()) {
+        platform::PrintTerminal(stderr, "maptool: %s: %s\n", textPath.c_str(), empty.c_str());
         return 1;
     }
     return WriteOut(outPath, bytes) ? 0 : 1;

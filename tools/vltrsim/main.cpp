@@ -102,6 +102,31 @@ struct Options {
 };
 
 // False (with the reason in `error`) for a command line that cannot run.
+
+// A scenario's table form named to --load (its Scenario.csv) is played as
+// --scenario plays it, from the data folder it lies in; one that lies
+// elsewhere is refused naming the option that plays it.
+bool TableFormToScenario(Options& o, std::string& error)
+{
+    const fs::path given(o.load);
+    if (platform::ToLowerAscii(given.extension().string()) != ".csv")
+        return true;
+    std::error_code ec;
+    const fs::path file = fs::canonical(given, ec);
+    const fs::path scenarios = fs::canonical(fs::path(o.data) / "Scenarios", ec);
+    const bool inData = !ec && platform::ToLowerAscii(file.filename().string()) == "scenario.csv" &&
+                        file.parent_path().parent_path() == scenarios;
+    if (!inData) {
+        error = "--load " + o.load + ": a scenario's table form is played by --scenario NAME, its folder's name in " +
+                (fs::path(o.data) / "Scenarios").string() + ", and this file is no Scenario.csv there";
+        o.valueRefused = true;
+        return false;
+    }
+    o.scenario = file.parent_path().filename().string();
+    o.load.clear();
+    return true;
+}
+
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
@@ -181,7 +206,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         error = "give one of --scenario and --load";
         return false;
     }
-    return true;
+    return TableFormToScenario(o, error);
 }
 
 // The reports of scripts: the library's, the model's passes of GlobalChange
@@ -292,12 +317,15 @@ public:
     ReportTally reports;
 };
 
-// Data path of a file of the scenario folder; empty when it does not exist.
-std::string FindDataFile(const std::string& dataPath)
+// Data path of a file of the scenario folder; empty when it does not exist
+// or is refused, `why` then saying which ("is missing", "is a link loop",
+// "is not a regular file", ...).
+std::string FindDataFile(const std::string& dataPath, std::string* why = nullptr)
 {
-    if (!platform::PathResolver::IsContained(dataPath))
-        return {};
-    const auto found = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(dataPath);
+    std::string refusal;
+    const auto found = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(dataPath, &refusal);
+    if (why)
+        *why = found ? std::string() : refusal.empty() ? std::string("is missing") : refusal;
     return found ? found->string() : std::string();
 }
 
@@ -307,7 +335,7 @@ std::string DiagnoseScenario(const std::string& folder)
 {
     std::string problem;
     auto rows = [&folder, &problem](const char* name, int32_t& count) {
-        const std::string file = FindDataFile(folder + name);
+        const std::string file = FindDataFile(folder + name, &problem);
         if (file.empty())
             return false;
         CsvTable table;

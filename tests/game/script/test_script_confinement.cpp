@@ -51,6 +51,21 @@ protected:
         return reports[1].message;
     }
 
+    // A load stopped at a memory cap: one report, naming the cap; its
+    // message.
+    std::string ExpectCapStop(const char* fileName)
+    {
+        EXPECT_EQ(script.LoadScript(fileName), 0) << fileName;
+        const std::vector<RecordedReport> reports = TakeAll();
+        EXPECT_EQ(reports.size(), 1u) << fileName;
+        if (reports.size() != 1)
+            return std::string();
+        const std::string start =
+            "Error in Lua Script in file Scenarios\\Fixture\\" + std::string(fileName) + "\nError loading lua script\n";
+        EXPECT_EQ(reports[0].message.rfind(start, 0), 0u) << reports[0].message;
+        return reports[0].message;
+    }
+
     // The reporter's log page as it stands.
     std::string ReportLog() const
     {
@@ -243,8 +258,8 @@ TEST_F(ScriptConfinementTest, AScriptKeepingSeventyMegabytesAtLoadMeetsTheMemory
     for (const char* name : {"keeps_strings.lua", "keeps_numbered_strings.lua"}) {
         SCOPED_TRACE(name);
         script.SetCallSeconds(300);
-        const std::string message = ExpectLoadFailure(name);
-        EXPECT_TRUE(Contains(message, "not enough memory: the script reached its memory cap of 64 MB")) << message;
+        const std::string message = ExpectCapStop(name);
+        EXPECT_TRUE(Contains(message, "\nnot enough memory: the script reached its memory cap of 64 MB\n")) << message;
         EXPECT_FALSE(Contains(message, "the script was stopped")) << message;
         EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);
     }
@@ -269,7 +284,7 @@ TEST_F(ScriptConfinementTest, ScriptsOfAGameShareOneMemoryCap)
     TakeAll();
 
     script.SetMemoryLimit(kScriptLimit);
-    const std::string message = ExpectLoadFailure("holds.lua");
+    const std::string message = ExpectCapStop("holds.lua");
     EXPECT_TRUE(Contains(message, "not enough memory: the scenario's scripts together reached their memory cap "
                                   "of 8 MB"))
         << message;
