@@ -32,7 +32,7 @@ namespace {
 // After SIGINT or SIGTERM: the seconds the game has to take the close, and
 // then to end.
 constexpr double kCloseTakeSeconds = 10.0;
-constexpr double kCloseEndSeconds = 30.0;
+constexpr double kCloseEndSeconds = 60.0;
 
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
