@@ -1,7 +1,8 @@
 // The loading thread under the thread sanitizer: the Sample (its cities and
 // its national map) loaded behind the loading screen, which the main thread
 // keeps drawing on the OpenGL back end off screen, both threads reaching the
-// texts, the textures and the progress meanwhile.
+// texts, the textures and the progress meanwhile; and the loading screen
+// left while the main thread holds the toolkit lock.
 #include <gtest/gtest.h>
 
 #include <memory>
