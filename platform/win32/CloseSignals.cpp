@@ -1,7 +1,8 @@
 // SIGINT and SIGTERM as a close request: the handler only notes the signal;
 // the next message call posts WM_CLOSE to every top-level window, so the
 // program ends the way it ends when its window is closed. A second signal
-// ends the process at once.
+// ends the process at once, and so does a deadline a program may set for
+// taking the close and for ending after it.
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -61,7 +62,9 @@ extern "C" void OnCloseSignal(int sig)
 
 void WatchCloseDeadline(double takeSeconds, double endSeconds)
 {
-    while (sem_wait(&g_noted) != 0 && errno == EINTR) {
+    while (sem_wait(&g_noted) != 0) {
+        if (errno != EINTR)
+            return;
     }
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](double s) {
