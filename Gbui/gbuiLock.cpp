@@ -24,3 +24,15 @@ void gbuiToolkitLock::Unlock()
 }
 
 bool gbuiToolkitLock::HeldByCaller() { return t_depth > 0; }
+
+gbuiLockRelease::gbuiLockRelease() : m_depth(t_depth)
+{
+    for (int i = 0; i < m_depth; ++i)
+        gbuiToolkitLock::Unlock();
+}
+
+gbuiLockRelease::~gbuiLockRelease()
+{
+    for (int i = 0; i < m_depth; ++i)
+        gbuiToolkitLock::Lock();
+}

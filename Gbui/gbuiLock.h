@@ -18,3 +18,18 @@ public:
     gbuiLockGuard(const gbuiLockGuard&) = delete;
     gbuiLockGuard& operator=(const gbuiLockGuard&) = delete;
 };
+
+// Lets go of the lock for the scope, however deep the calling thread holds
+// it, and takes it back as deep at the end: a thread that waits for another
+// one that needs the lock (the main thread joining the loading thread) must
+// not hold it while it waits.
+class gbuiLockRelease {
+public:
+    gbuiLockRelease();
+    ~gbuiLockRelease();
+    gbuiLockRelease(const gbuiLockRelease&) = delete;
+    gbuiLockRelease& operator=(const gbuiLockRelease&) = delete;
+
+private:
+    int m_depth;
+};

@@ -79,7 +79,7 @@ bool gbuiSimpleTreeControl::Serialize(ZQArchive& ar)
     if (ar.IsLoading() && ar.IsOk()) {
         m_connectionTexture = nullptr;
         m_connectionTextureName = filename;
-        if (!filename.empty()) {
+        if (!filename.empty() && !gbuiPicturesUnmadeScope::Active()) {
             // The load may read from the layout's own file.
             gbuiKeepStreamPosition keep(&ar);
             m_connectionTexture = gbuiLib::Get()->GetTexture(filename.c_str());

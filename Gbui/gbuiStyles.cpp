@@ -34,6 +34,16 @@ NiColorA gbuiLookColor(const NiColorA (&byState)[kStyleStates], int b)
 
 // --- Style textures
 
+namespace {
+thread_local int t_picturesUnmade = 0;
+}  // namespace
+
+gbuiPicturesUnmadeScope::gbuiPicturesUnmadeScope() { ++t_picturesUnmade; }
+
+gbuiPicturesUnmadeScope::~gbuiPicturesUnmadeScope() { --t_picturesUnmade; }
+
+bool gbuiPicturesUnmadeScope::Active() { return t_picturesUnmade > 0; }
+
 void gbuiStyleTexture::Release()
 {
     if (m_spTexture && gbuiLib::Exists()) {
@@ -53,6 +63,10 @@ void gbuiStyleTexture::Load(const std::string& name, ZQArchive* ar)
     Release();
     if (name.empty())
         return;
+    if (gbuiPicturesUnmadeScope::Active()) {
+        m_name = name;
+        return;
+    }
     gbuiKeepStreamPosition keep(ar);
     m_spTexture = gbuiLib::Get()->GetTexture(name.c_str());
     // A picture that could not be loaded keeps its name: the layout is

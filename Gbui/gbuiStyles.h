@@ -42,6 +42,18 @@ struct gbuiFrameOffset {
     float y = 0.0f;
 };
 
+// For its scope, the styles read on the calling thread keep the names of
+// their pictures and make none: a check of a layout's records (which a
+// picture that cannot be loaded never fails) costs no picture loads.
+class gbuiPicturesUnmadeScope {
+public:
+    gbuiPicturesUnmadeScope();
+    ~gbuiPicturesUnmadeScope();
+    gbuiPicturesUnmadeScope(const gbuiPicturesUnmadeScope&) = delete;
+    gbuiPicturesUnmadeScope& operator=(const gbuiPicturesUnmadeScope&) = delete;
+    static bool Active();
+};
+
 // A texture taken from the library's texture manager by name and released
 // to it by that name.
 class gbuiStyleTexture {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "AppCommandLine.h"
 #include "AppCursor.h"
@@ -27,6 +28,7 @@
 #include "GameNationalMap.h"
 #include "HtmlLog.h"
 #include "InGameRoot.h"
+#include "LayoutStartCheck.h"
 #include "MainMenuScreen.h"
 #include "ModelServices.h"
 #include "Object3DManager.h"
@@ -304,17 +306,21 @@ bool GameApp::Initialize()
     InstallGameAppServices(true);
 
     // A first screen the toolkit cannot make would leave the player before
-    // a screen that never changes: the game says which layout and ends.
+    // a screen that never changes, and any other layout it cannot read a
+    // screen that never opens: the game names each such layout and ends.
     if (m_kOptions.m_kShowCity.empty()) {
-        for (const char* layout : {SplashPane::kLayoutFile, MainMenuPane::kLayoutFile}) {
-            if (const std::string problem = GameLayoutProblem(layout); !problem.empty()) {
-                const std::string text = std::string("GUI/Layouts/") + layout + " " + problem;
-                if (ShowMessageHook)
-                    ShowMessageHook(text.c_str(), kLayoutProblemCaption, nullptr);
-                else
-                    OutputDebugStringA(("vltr: " + text + "\n").c_str());
-                return false;
-            }
+        const std::vector<std::string> problems =
+            GameLayoutsProblems({SplashPane::kLayoutFile, MainMenuPane::kLayoutFile});
+        if (!problems.empty()) {
+            std::string text;
+            for (const std::string& problem : problems)
+                text += (text.empty() ? "" : "\n") + problem;
+            GetHtmlLog().WriteText(0xff0000, text.c_str());
+            if (ShowMessageHook)
+                ShowMessageHook(text.c_str(), kLayoutProblemCaption, nullptr);
+            else
+                OutputDebugStringA(("vltr: " + text + "\n").c_str());
+            return false;
         }
     }
     return CreateFirstScreen();

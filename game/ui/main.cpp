@@ -29,6 +29,11 @@
 
 namespace {
 
+// After SIGINT or SIGTERM: the seconds the game has to take the close, and
+// then to end.
+constexpr double kCloseTakeSeconds = 10.0;
+constexpr double kCloseEndSeconds = 60.0;
+
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
     "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
@@ -234,6 +239,10 @@ int Run(int argc, char** argv)
     // scenarios, saves and scripts: made safe, and bounded per run.
     platform::SetDebugSink([](const char* text) { platform::WriteTerminal(stderr, text); });
     platform::win32::InstallCloseSignals();
+    // The close is taken at the next frame and the game ends soon after; a
+    // wait that never ends (a stuck thread) does not keep it alive. The
+    // limits leave a slow start or a sanitizer's last report room.
+    platform::win32::InstallCloseDeadline(kCloseTakeSeconds, kCloseEndSeconds);
     if (!options.m_kDump.empty())
         InstallStateSignal();
     if (headless)

@@ -1,9 +1,17 @@
 // SIGINT and SIGTERM as a close request: the handler only notes the signal;
 // the next message call posts WM_CLOSE to every top-level window, so the
 // program ends the way it ends when its window is closed. A second signal
-// ends the process at once.
+// ends the process at once, and so does a deadline a program may set for
+// taking the close and for ending after it.
+#include <semaphore.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <thread>
 
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowImpl.h"
@@ -18,18 +26,82 @@ namespace {
 std::atomic<int> g_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> g_delivered{false};
+// Posted by the handler (a semaphore is what a handler may touch) when a
+// deadline watches.
+sem_t g_noted;
+std::atomic<bool> g_watched{false};
 
 extern "C" void OnCloseSignal(int sig)
 {
     int none = 0;
-    if (g_signal.compare_exchange_strong(none, sig))
+    if (g_signal.compare_exchange_strong(none, sig)) {
+        if (g_watched.load())
+            sem_post(&g_noted);
         return;
+    }
     // The second: the default action, once this handler returns.
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
+// The process ends as the signal ends it, said on the standard error first
+// (written directly: the sinks may be held by the thread that is stuck).
+[[noreturn]] void EndByCloseSignal(int sig, const char* what)
+{
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "windows: %s after %s; ending now\n", what,
+                                sig == SIGINT ? "SIGINT" : "SIGTERM");
+    if (n > 0 && ::write(2, line, static_cast<size_t>(n)) < 0)
+        line[0] = '\0';  // nowhere to say it: the end comes all the same
+    std::signal(sig, SIG_DFL);
+    ::kill(::getpid(), sig);
+    // A signal the process had blocked everywhere: ended all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::_exit(128 + sig);
+}
+
+void WatchCloseDeadline(double takeSeconds, double endSeconds)
+{
+    while (sem_wait(&g_noted) != 0) {
+        if (errno != EINTR)
+            return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const int sig = g_signal.load();
+    const auto noted = Clock::now();
+    while (!g_delivered.load()) {
+        if (Clock::now() - noted > seconds(takeSeconds))
+            EndByCloseSignal(sig, "the program did not take the close");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(seconds(endSeconds));
+    EndByCloseSignal(sig, "the program did not end");
+}
+
 }  // namespace
+
+void InstallCloseDeadline(double takeSeconds, double endSeconds)
+{
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    sem_init(&g_noted, 0, 0);
+    g_watched.store(true);
+    // The signals stay with the other threads: this one only waits.
+    sigset_t mask, previous;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &mask, &previous);
+    std::thread(WatchCloseDeadline, takeSeconds, endSeconds).detach();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // A signal already noted is watched too.
+    if (g_signal.load() != 0)
+        sem_post(&g_noted);
+}
 
 void InstallCloseSignals()
 {

@@ -39,6 +39,11 @@ int DeliveredCloseSignal();
 // Whether one of them came: long work that the message loop cannot reach
 // (a script's call) asks this to stop early.
 bool CloseSignalNoted();
+// From now on, after SIGINT or SIGTERM the program has `takeSeconds` to
+// take the close (its next message call) and `endSeconds` after that to
+// end; past either the signal's own action ends the process, so that no
+// wait anywhere (a thread joined, a lock) keeps it alive. Once per process.
+void InstallCloseDeadline(double takeSeconds, double endSeconds);
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.

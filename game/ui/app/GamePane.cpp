@@ -10,6 +10,7 @@
 #include "gbuiBasicControl.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
+#include "gbuiStyles.h"
 
 namespace {
 TooltipLayer* g_pPaneTooltipLayer = nullptr;
@@ -137,6 +138,8 @@ std::string GameLayoutProblem(const char* file)
     if (!file || !folders.FileExists(file)) {
         problem = "is missing";
     } else {
+        // The records are checked; their pictures are made when it shows.
+        gbuiPicturesUnmadeScope namesOnly;
         gbuiGUIPartition layout;
         std::string why;
         if (!layout.LoadPath(GetGbuiRootFolder() + "\\" + file, false, &why))

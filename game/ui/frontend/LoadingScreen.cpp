@@ -8,14 +8,17 @@
 #include "FrameEnd.h"
 #include "GameData.h"
 #include "GameServices.h"
+#include "HtmlLog.h"
 #include "InGameRoot.h"
 #include "NiApplication.h"
 #include "ZQString.h"
 #include "gbuiBasicControl.h"
 #include "gbuiDrawable.h"
+#include "gbuiLock.h"
 #include "gbuiRectangle.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Debug.h"
 #include "platform/win32/Thread.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
@@ -104,14 +107,31 @@ void LoadingScreenPane::JoinThread()
 {
     if (!m_thread)
         return;
-    WaitForSingleObject(m_thread, INFINITE);
+    {
+        // The thread takes the toolkit lock for each layout and picture it
+        // makes: a main thread that held it here would wait for ever.
+        gbuiLockRelease unlocked;
+        WaitForSingleObject(m_thread, INFINITE);
+    }
     CloseHandle(m_thread);
     m_thread = nullptr;
 }
 
 bool LoadingScreenPane::CreateLayout()
 {
-    LoadLayout(kLayout, nullptr, true);
+    // Without its screen nothing would show the load nor end it: no thread
+    // starts, the player stays where Start was pressed and a box says why.
+    std::string problem = GameLayoutProblem(kLayout);
+    if (problem.empty() && (!LoadLayout(kLayout, nullptr, true) || !m_layout.GetRootControl()))
+        problem = "cannot be shown";
+    if (!problem.empty()) {
+        const std::string text = std::string("GUI/Layouts/") + kLayout + " " + problem;
+        GetHtmlLog().WriteText(0xff0000, text.c_str());
+        OutputDebugStringA(("vltr: " + text + "\n").c_str());
+        ErrorReporter::Instance()->QueueReport(text.c_str(), "Error in Loading Screen", ErrorReporter::kMessageBox, 0,
+                                               0);
+        return false;
+    }
     m_pkQuote = m_layout.GetControlById(kQuoteId);
     m_pkAuthor = m_layout.GetControlById(kAuthorId);
     g_pkProgressBar = m_layout.GetControlById(kBarId);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/HangLimit.h"
 #include "tests/TestPaths.h"
 #include "FakeApplication.h"
 #include "PlayScript.h"
@@ -163,6 +164,30 @@ TEST_F(VltrExit, SigtermEndsAGameWithoutAsking)
     EXPECT_TRUE(NoLeaks(err)) << err;
     EXPECT_NE(err.find("SIGTERM"), std::string::npos) << err;
     // Nothing was saved on the way out.
+    EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
+}
+
+// SIGTERM while the Sample loads behind the loading screen: the loading
+// gives up and the program ends by itself with exit 0, the close taken by
+// the game (its deadline, which ends a program that never takes it, not
+// needed).
+TEST_F(VltrExit, SigtermWhileTheGameLoadsEndsIt)
+{
+    std::ofstream(m_work.Path() / "Scenarios" / "Sample" / "VLTR.lua", std::ios::app)
+        << "\nprint('the scenario loads')\n";
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(NewGame() + "frame 100000\n", 0);
+    ASSERT_TRUE(fakes::WaitFor(
+        [&] { return vltr->Err().find("the scenario loads") != std::string::npos || !vltr->Running(); }, 240))
+        << vltr->Err();
+    ASSERT_TRUE(vltr->Running()) << vltr->Err();
+    vltr->Signal(SIGTERM);
+    ASSERT_TRUE(fakes::WaitFor([&] { return !vltr->Running(); }, static_cast<int>(testlimits::kHangSeconds)))
+        << vltr->Err();
+    EXPECT_EQ(vltr->Wait(1), 0) << vltr->Err();
+    const std::string err = vltr->Err();
+    EXPECT_TRUE(SanitizersQuiet(err)) << err;
+    EXPECT_NE(err.find("SIGTERM"), std::string::npos) << err;
+    EXPECT_EQ(err.find("ending now"), std::string::npos) << err;
     EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
 }
 

@@ -261,4 +261,28 @@ TEST_F(DamagedFiles, ScreenLayouts)
     }
 }
 
+// Other screens' layouts, cut short: the game, headless, ends at its start
+// with a failing exit naming the layout, where it once played on without the
+// screen (the loading screen's stopped the game for good at Start). Every
+// layout the game ships is checked the same way in process.
+TEST_F(DamagedFiles, OtherScreenLayoutsStopTheStart)
+{
+#ifdef VLTR_GAME
+    const fs::path game = CopyGameFolder(work);
+    for (const char* layout :
+         {"LayoutLoadingScreen.uil", "NavPanel.uil", "LayoutScenarioSelector.uil", "SE1A_Background.uil"}) {
+        SCOPED_TRACE(layout);
+        const fs::path path = game / "GUI" / "Layouts" / layout;
+        const std::string whole = ReadFile(path);
+        WriteDamaged(path, CutShort(whole));
+        const ProgramRun run = RunProgram({VLTR_GAME, "--headless", "-win", "--renderer", "recording", "--data",
+                                           game.string(), "--frames", "400"},
+                                          work);
+        WriteDamaged(path, whole);
+        ExpectRefusedNaming(run, std::string("GUI/Layouts/") + layout + " is not a layout the game can read", "vltr");
+        EXPECT_NE(run.err.find("The game cannot start"), std::string::npos) << run.err;
+    }
+#endif
+}
+
 }  // namespace
