@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gbuiBasicControl.h"
@@ -62,6 +63,19 @@ void SetControlEnabled(gbuiBasicControl* control, bool on)
         control->Enable(false);
     else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
         control->Disable(false);
+}
+
+void SetControlEnabledSaying(gbuiBasicControl* control, bool on, const char* reason)
+{
+    if (!control)
+        return;
+    for (int32_t code : {GBUI_EV_CURSOR_ENTER, GBUI_EV_CURSOR_MOVE, GBUI_EV_CURSOR_LEAVE})
+        control->EnableEvent(code);
+    const char* tip = on || !reason ? "" : reason;
+    const char* now = control->GetToolTipText();
+    if (!now || std::string(now) != tip)
+        control->m_toolTipText = tip;
+    SetControlEnabled(control, on);
 }
 
 void SetControlPressed(gbuiBasicControl* control, bool pressed)

@@ -13,6 +13,10 @@ class gbuiScrollableListOfStrings;
 
 // Enables or disables the control (not its children); null does nothing.
 void SetControlEnabled(gbuiBasicControl* control, bool on);
+// Enables or disables the control; while it is off its tooltip is `reason`
+// (why it is off), while on it has none. The pointer's hover reaches it
+// either way, so the reason shows as a live control's tooltip would.
+void SetControlEnabledSaying(gbuiBasicControl* control, bool on, const char* reason);
 // Sets or clears the selected state (a toggle button shown pressed); null
 // does nothing.
 void SetControlPressed(gbuiBasicControl* control, bool pressed);

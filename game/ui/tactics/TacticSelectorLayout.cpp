@@ -511,7 +511,9 @@ void TacticSelectorLayout::Update()
     // A kind, or a tactic still wanting its option, stays marked as chosen:
     // OK waits for a choice it can take.
     const bool ok = CanTakeChoice();
-    SetControlEnabled(m_layout.GetControlById(kOkId), ok);
+    SetControlEnabledSaying(m_layout.GetControlById(kOkId), ok,
+                            prototype ? "Choose one of this Tactic's options first."
+                                      : "Choose a Tactic in the list first.");
     if (gbuiBasicControl* hint = m_layout.GetControlById(kOkHintId)) {
         if (ok)
             hint->Show(false);

@@ -227,14 +227,9 @@ void TargetSelectorLayout::Refresh()
 
     selectedItem = tree->GetFirstSelectedItem();
     gbuiBasicControl* info = m_layout.GetControlById(kInfoId);
-    if (selectedItem) {
-        if (info)
-            info->Enable(false);
-    } else {
+    if (!selectedItem)
         ClearTargets();
-        if (info)
-            info->Disable(false);
-    }
+    SetControlEnabledSaying(info, selectedItem != nullptr, "Choose a target in the list to read about it.");
     tree->ExpandRoots();
     m_tree->UpdateScrollRange();
     // The heading names the kind of the target kept, not that of the one
@@ -261,8 +256,7 @@ void TargetSelectorLayout::Update()
 {
     if (!m_layout.IsShown() || !GameData::GetCurrent())
         return;
-    if (gbuiBasicControl* ok = m_layout.GetControlById(kOkId))
-        SetControlEnabled(ok, CanTakeChoice());
+    SetControlEnabledSaying(m_layout.GetControlById(kOkId), CanTakeChoice(), "Choose a target in the list first.");
     UpdateBackdrop();
 }
 
@@ -310,12 +304,8 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
     if (selectedItem) {
         const std::string name = WholeText(*selectedItem);
         const int32_t kind = game->ClassifyName(name);
-        if (gbuiBasicControl* info = m_layout.GetControlById(kInfoId)) {
-            if (kind != 0)
-                info->Enable(false);
-            else
-                info->Disable(false);
-        }
+        SetControlEnabledSaying(m_layout.GetControlById(kInfoId), kind != 0,
+                                "There is nothing more to read about this entry.");
         int32_t pane = 0;
         switch (kind) {
         case 1:

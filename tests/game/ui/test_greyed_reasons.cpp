@@ -188,7 +188,7 @@ TEST(TacticsQueueGreyed, ButtonsThatCanDoNothingAreGreyedAndSayWhy)
 
 // The tactic selector opened with the first character acting: a tactic it
 // greys says why under the resting pointer, and a click on it chooses
-// nothing.
+// nothing; OK, greyed with nothing chosen, says what it waits for.
 TEST(GreyedReasons, TheTacticSelectorsGreyedTacticsSayWhy)
 {
     HeadlessGame game(fakes::DrawnGameOptions());
@@ -232,6 +232,11 @@ TEST(GreyedReasons, TheTacticSelectorsGreyedTacticsSayWhy)
     ASSERT_TRUE(game.ClickControl(greyed));
     game.Frames(2);
     EXPECT_EQ(selector.prototype, nullptr);
+    // Nothing chosen: OK is greyed and says what it waits for.
+    gbuiBasicControl* ok = PaneControl(TacticSelectorLayout::kPaneNumber, TacticSelectorLayout::kOkId);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(Greyed(ok));
+    EXPECT_EQ(RestOn(game, *ok), "Choose a Tactic in the list first.");
 }
 
 // A group pane opened with a tactic that cannot target groups chosen: its
