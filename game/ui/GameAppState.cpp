@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <typeinfo>
 
 #include "Building.h"
@@ -25,12 +27,16 @@
 #include "Neighborhood.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
+#include "SavedHeaderList.h"
 #include "Scenario.h"
 #include "Tactic.h"
+#include "TurnOverlay.h"
 #include "gbuiBasicControl.h"
 #include "TooltipLayer.h"
 #include "gbuiLib.h"
 #include "gbuiSimpleEditBox.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollbar.h"
 #include "gbuiSimpleListOfStrings.h"
 #include "gbuiTreeItem.h"
 #include "gbuiString2D.h"
@@ -97,7 +103,37 @@ std::string GameApp::DescribeState() const
     out << "screen=" << (screen ? ClassName(*screen) : std::string("none")) << "\n";
     if (auto* front = dynamic_cast<FrontEndScreen*>(screen); front && front->GetPane())
         out << "pane=" << ClassName(*front->GetPane()) << "\n";
+    // A list of saves: the row chosen, the first row in view, and where
+    // its scroll bar's thumb is drawn.
+    if (auto* front = dynamic_cast<FrontEndScreen*>(screen)) {
+        const auto* saves = dynamic_cast<const SavedHeaderListPane*>(front->GetPane());
+        if (gbuiScrollableListOfStrings* list = saves ? saves->GetList() : nullptr) {
+            const int32_t chosen = list->GetSelectedIndex();
+            out << "saves=" << chosen << " of " << list->GetStringCount() << " \""
+                << OneLine(chosen >= 0 ? list->GetString(chosen) : "") << "\" top "
+                << (list->GetInternalList() ? list->GetInternalList()->GetFirstVisibleRow() : -1) << "\n";
+            gbuiScrollbar* bar = list->GetVerticalScrollbar();
+            const std::pair<const char*, gbuiBasicControl*> parts[] = {{"saves.bar", bar},
+                                                                       {"saves.thumb", bar ? bar->GetThumb() : nullptr}};
+            for (const auto& [name, part] : parts) {
+                if (!part)
+                    continue;
+                float x = 0.0f, y = 0.0f, z = 0.0f;
+                part->GetScreenPosition(x, y, z);
+                const ScreenRect& spot = part->m_hotspot;
+                out << name << "=" << int(x + spot.left) << " " << int(y + spot.top) << " " << int(x + spot.right)
+                    << " " << int(y + spot.bottom) << ((part->m_state & GBUI_STATE_HIDDEN) ? " hidden" : "") << "\n";
+            }
+        }
+    }
     if (PaneHostScreen* host = PaneHostScreen::GetCurrent()) {
+        // The save pop-ups' texts: the question or note in the title, and
+        // why a save failed.
+        for (const auto& [pane, id, name] : {std::tuple{37, 612, "save.title"}, std::tuple{38, 310, "save.error"}}) {
+            GamePane* popup = host->IsPaneShown(pane) ? host->GetPaneByNumber(pane) : nullptr;
+            if (gbuiBasicControl* text = popup ? popup->GetLayout().GetControlById(id) : nullptr)
+                out << name << "=" << OneLine(text->GetText() ? text->GetText() : "") << "\n";
+        }
         out << "shown=";
         for (int32_t n = 1; n < PaneHostScreen::kSlotCount; ++n) {
             if (host->IsPaneShown(n))
@@ -144,7 +180,10 @@ std::string GameApp::DescribeState() const
         }
     }
     if (auto* root = dynamic_cast<InGameRoot*>(screen))
-        out << "view=" << root->GetCurrentViewIndex() << "\ndays=" << root->GetDaysToAdvance() << "\n";
+        out << "view=" << root->GetCurrentViewIndex() << "\ndays=" << root->GetDaysToAdvance() << "\n"
+            << "turn=" << (root->IsAdvancing() || root->IsTurnOverlayBusy() ? "busy" : "idle") << " "
+            << (root->GetTurnOverlay() ? root->GetTurnOverlay()->GetState() : -1) << " " << root->GetOpenModalCount()
+            << "\n";
     const gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
     if (roles.active) {
         out << "active=" << ClassName(*roles.active) << " " << roles.active->m_id << " \""

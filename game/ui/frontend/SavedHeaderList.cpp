@@ -13,6 +13,7 @@
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "Phase.h"
+#include "ScreenRect.h"
 #include "TextFit.h"
 #include "platform/crt/RegularFile.h"
 #include "gbuiAutoScrollPanel.h"
@@ -214,6 +215,19 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         for (int32_t row = 0; row < m_pkList->GetStringCount(); ++row) {
             if (gbuiStatic* item = m_pkList->GetItem(row))
                 CutToWidth(*item, m_pkList->GetString(row));
+        }
+        // More rows than the list shows: a scroll bar with a thumb over the
+        // track its picture draws, as the details have (the layout gives
+        // the list none).
+        auto* inner = m_pkList->GetInternalList();
+        if (inner && inner->m_h > m_pkList->m_h && !m_pkList->GetVerticalScrollbar()) {
+            BasicControlStyle* track = m_layout.FindStyleById(kBarStyle);
+            BasicControlStyle* thumb = m_layout.FindStyleById(kThumbStyle);
+            if (track && thumb) {
+                m_pkList->SetVerticalScroller(ScreenRect(m_pkList->m_w - kBarWidth, m_pkList->m_w, 0.0f, m_pkList->m_h),
+                                              track, thumb);
+                m_pkList->UpdateScrollbars();
+            }
         }
         if (!m_entries.empty()) {
             const int32_t row = NewestSavedHeader(m_entries, rules.skipName);

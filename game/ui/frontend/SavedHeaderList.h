@@ -57,10 +57,16 @@ public:
         kConditionsHeadingId = 154,
         kPanelId = 314,
         kLineStyle = 73,
+        // The details' scroll bar's track and thumb, which the list's bar
+        // takes too.
+        kBarStyle = 6,
+        kThumbStyle = 3,
         kFirstLineId = 5000,
     };
     // More rows than this give the list a content height of its own.
     static constexpr int32_t kRowsBeforeContentHeight = 40;
+    // The list's scroll bar's width, at its right edge.
+    static constexpr float kBarWidth = 0.015f;
 
     ~SavedHeaderListPane() override;
     // Drops the headers, then the pane.

@@ -288,7 +288,10 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
         if (c.savesFolder == 2)
             std::ofstream(savesFolder) << "not a folder";
         AtomicFileWriter::SetFailureForTests(c.step, c.error);
-        const bool clicked = ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId);
+        bool clicked = ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId);
+        // Saving over the earlier save asks first; Yes.
+        if (clicked && !save->GetReplaceQuestion().empty())
+            clicked = ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId);
         AtomicFileWriter::SetFailureForTests(c.step, 0);
         if (c.savesFolder == 1) {
             // No folder was made.
@@ -339,6 +342,9 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
     ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kSaveId));
     auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
     save->m_pkNameEdit->SetText("Turn1");
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
+    // It asks before replacing the earlier save; Yes.
+    EXPECT_EQ(save->GetReplaceQuestion(), "Turn1");
     ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
     EXPECT_FALSE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
     EXPECT_FALSE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));

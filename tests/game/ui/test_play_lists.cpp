@@ -283,7 +283,8 @@ TEST(PlayLists, EachListAnswersARowClicked)
 }
 
 // A save picked in the save pop-up gives its name, lit in the list; the
-// pop-up opens with the first save lit and the name left as it was.
+// pop-up opens with the row of the name in the box lit, none for a name
+// no save has.
 TEST(PlayLists, ASavePickedGivesItsName)
 {
     HeadlessGame game(DrawnGameOptions());
@@ -296,18 +297,28 @@ TEST(PlayLists, ASavePickedGivesItsName)
     gbuiScrollableListOfStrings* list = ListOf(LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kListId);
     ASSERT_TRUE(save && save->m_pkNameEdit && list);
     ASSERT_EQ(list->GetStringCount(), 2);
-    EXPECT_TRUE(Selected(*list, 0));
+    EXPECT_FALSE(Selected(*list, 0) || Selected(*list, 1));
     EXPECT_STREQ(save->m_pkNameEdit->GetText(), "");
     const platform::d3d9::RgbaImage before = Shot(game);
-    const Rgb lit = RowGround(before, *list, 0), unlit = RowGround(before, *list, 1);
-    ASSERT_FALSE(Near(lit, unlit));
+    const Rgb unlit = RowGround(before, *list, 0);
+    ASSERT_TRUE(Near(RowGround(before, *list, 1), unlit));
 
     ASSERT_TRUE(ClickRow(game, *list, 1));
     game.Frames(3);
     EXPECT_STREQ(save->m_pkNameEdit->GetText(), "Beta");
     const platform::d3d9::RgbaImage after = Shot(game);
-    EXPECT_TRUE(Near(RowGround(after, *list, 1), lit));
+    const Rgb lit = RowGround(after, *list, 1);
+    EXPECT_FALSE(Near(lit, unlit));
     EXPECT_TRUE(Near(RowGround(after, *list, 0), unlit));
+    // Opened again with that name in the box: its row is the one lit.
+    ASSERT_FALSE(Host().ShowPane(false, LayoutPopupSaveGame::kPaneNumber));
+    ASSERT_TRUE(Host().ShowPane(true, LayoutPopupSaveGame::kPaneNumber));
+    game.Frames(3);
+    EXPECT_STREQ(save->m_pkNameEdit->GetText(), "Beta");
+    EXPECT_TRUE(Selected(*list, 1));
+    EXPECT_FALSE(Selected(*list, 0));
+    const platform::d3d9::RgbaImage again = Shot(game);
+    EXPECT_TRUE(Near(RowGround(again, *list, 1), lit));
 }
 
 }  // namespace play_lists

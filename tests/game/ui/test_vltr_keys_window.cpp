@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -978,6 +979,219 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
         << "'s list that the first click put under the pointer";
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(rowDrawn).rgb != rowDrawn.rgb; }, 10000))
         << "the pane of " << present.text << " is not drawn over the list";
+
+    vltr.Signal(SIGKILL);
+    vltr.Wait(60);
+}
+
+// Saves as a player meets them, with the pointer and the keys: saving over
+// a save asks first (No keeps the old file, Yes replaces it); with the
+// saves folder read-only the failure of a save, and of the autosave a
+// turn brings, is told on screen; Load from a game and Back goes on with
+// the same day; the Load list's bar dragged to its bottom shows the last
+// save, which loads.
+TEST_F(KeysWindow, SavesAskBeforeReplacingAndTellEveryFailure)
+{
+    // The autosave comes every 7 days; ending a turn with nothing
+    // submitted does not ask.
+    m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = 800\nScreenHeight = 600\n"
+                            "ColorDepth = 32\n[options]\nautosave = 0\nsubmitalert = 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    fakes::VltrProcess& vltr = *m_vltr;
+    constexpr At kSaveCancel{324, 330}, kAdvance{755, 511}, kLoadBack{94, 548}, kLoadButton{702, 547};
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("pane") == "MainMenuPane";
+    })) << vltr.Err();
+    Click(kNewCampaign);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
+    Click(kStart);
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << vltr.Err();
+    Click(kEstimateClose);
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "0"; })) << vltr.Err();
+
+    const std::filesystem::path saves = m_work.Path() / "Saves";
+    const std::filesystem::path notes = saves / "Notes One.sav";
+    const auto inode = [](const std::filesystem::path& p) {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1ll;
+    };
+    const auto openSave = [&] {
+        Keys("Escape");
+        ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+        Click(kMenuSave);
+        ASSERT_TRUE(Until([&] { return Read().Shown(37); })) << vltr.Err();
+    };
+    // A first save of the name.
+    ASSERT_NO_FATAL_FAILURE(openSave());
+    KeysThenType("ctrl+a", "Notes One");
+    ASSERT_EQ(ReadUntil([](const State& s) { return s.ActiveText() == "Notes One"; }).ActiveText(), "Notes One");
+    Click(kSaveButton);
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(notes) && !Read().Shown(37); })) << vltr.Err();
+    const long long first = inode(notes);
+
+    // The same name again: a question, not a save. No (Cancel's place):
+    // back to the box with the name, the file as it was.
+    ASSERT_NO_FATAL_FAILURE(openSave());
+    KeysThenType("ctrl+a", "Notes One");
+    ASSERT_EQ(ReadUntil([](const State& s) { return s.ActiveText() == "Notes One"; }).ActiveText(), "Notes One");
+    Click(kSaveButton);
+    const State asked = ReadUntil([](const State& s) { return !s.Get("save.title").empty() && s.Get("save.title") != "Save Game"; });
+    EXPECT_EQ(asked.Get("save.title"), "Replace the saved game \"Notes One\"?");
+    EXPECT_TRUE(asked.Shown(37));
+    Click(kSaveCancel);
+    const State declined = ReadUntil([](const State& s) { return s.Get("save.title") == "Save Game"; });
+    EXPECT_EQ(declined.Get("save.title"), "Save Game");
+    EXPECT_TRUE(declined.Shown(37));
+    EXPECT_EQ(declined.ActiveText(), "Notes One");
+    EXPECT_EQ(inode(notes), first) << "No replaced the save";
+    // Yes replaces it.
+    Click(kSaveButton);
+    ASSERT_EQ(ReadUntil([](const State& s) { return s.Get("save.title").rfind("Replace", 0) == 0; }).Get("save.title"),
+              "Replace the saved game \"Notes One\"?");
+    Click(kSaveButton);
+    EXPECT_TRUE(Until([&] { return inode(notes) != first && !Read().Shown(37); })) << vltr.Err();
+
+    // The saves folder read-only: the player's save and the autosave fail,
+    // each told on screen with its cause.
+    std::filesystem::permissions(saves, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                            std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+    ASSERT_NO_FATAL_FAILURE(openSave());
+    KeysThenType("ctrl+a", "Blocked");
+    Click(kSaveButton);
+    const State refused = ReadUntil([](const State& s) { return s.Shown(38); });
+    EXPECT_NE(refused.Get("save.error").find("not saved"), std::string::npos) << refused.Get("save.error");
+    EXPECT_NE(refused.Get("save.error").find("read-only"), std::string::npos) << refused.Get("save.error");
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(38); })) << vltr.Err();
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(37); })) << vltr.Err();
+    if (Read().Shown(36))
+        Keys("Escape");
+    // Seven days a turn; turns until one passes an autosave day, closing
+    // first what a day brings (an urgent message).
+    ClickDrawn(kDaysBox);
+    ASSERT_TRUE(Until([&] { return Read().ActiveControl().find("EditBox") != std::string::npos; }))
+        << Read().Get("active");
+    KeysThenType("ctrl+a", "7");
+    Keys("Return");
+    State told;
+    for (int step = 0; step < 40; ++step) {
+        told = ReadUntil([](const State& s) { return s.Get("turn").rfind("idle", 0) == 0 || s.Shown(38); });
+        if (told.Shown(38))
+            break;
+        bool closed = false;
+        for (const int pane : {23, 28, 32, 33, 35}) {
+            if (told.Shown(pane) && !closed) {
+                Keys("Escape");
+                Until([&] { return !Read().Shown(pane); });
+                closed = true;
+            }
+        }
+        if (closed)
+            continue;
+        const std::string date = told.Get("date");
+        Click(kAdvance);
+        Until([&] {
+            const State now = Read();
+            return now.Shown(38) || now.Get("date") != date || now.Get("turn").rfind("busy", 0) == 0;
+        });
+    }
+    ASSERT_TRUE(told.Shown(38)) << "no failed autosave told on screen by " << told.Get("date") << vltr.Err();
+    EXPECT_NE(told.Get("save.error").find("Autosave failed"), std::string::npos) << told.Get("save.error");
+    EXPECT_NE(told.Get("save.error").find("read-only"), std::string::npos) << told.Get("save.error");
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(38); })) << vltr.Err();
+    std::filesystem::permissions(saves, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec);
+
+    // Load from the game, then Back: the same game, the same day.
+    const std::string day = ReadUntil([](const State& s) { return !s.Get("date").empty(); }).Get("date");
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    Click(kMenuLoad);
+    Click(kLoadYes);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "LoadSavedGamePane"; })) << vltr.Err();
+    Click(kLoadBack);
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << "Back left the game: " << Read().Get("pane") << vltr.Err();
+    EXPECT_EQ(ReadUntil([](const State& s) { return !s.Get("date").empty(); }).Get("date"), day);
+
+    // Enough saves for the Load list to scroll, the last with an underscore.
+    for (int i = 1; i <= 20; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Save %02d.sav", i);
+        std::filesystem::copy_file(notes, saves / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::copy_file(notes, saves / "zz_bottom.sav", std::filesystem::copy_options::overwrite_existing);
+    // The game goes on in the view it was left in; Escape closes what the
+    // load brought up (its messages), then opens the game menu.
+    EXPECT_EQ(ReadUntil([](const State& s) { return !s.Get("view").empty(); }).Get("view"), "0");
+    for (int i = 0; i < 6 && !Read().Shown(36); ++i) {
+        const std::string before = Read().Get("shown");
+        Keys("Escape");
+        Until([&] { return Read().Get("shown") != before; }, 10000);
+    }
+    ASSERT_TRUE(Read().Shown(36)) << Read().Get("shown") << vltr.Err();
+    Click(kMenuLoad);
+    Click(kLoadYes);
+    const State list = ReadUntil([](const State& s) { return s.Get("pane") == "LoadSavedGamePane" && !s.Get("saves.thumb").empty(); });
+    ASSERT_FALSE(list.Get("saves.thumb").empty()) << list.Get("saves") << vltr.Err();
+    const std::string chosen = list.Get("saves");
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0, tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+    std::istringstream(list.Get("saves.bar")) >> bx0 >> by0 >> bx1 >> by1;
+    std::istringstream(list.Get("saves.thumb")) >> tx0 >> ty0 >> tx1 >> ty1;
+    ASSERT_GT(ty1 - ty0, 2) << "the bar has no thumb: " << list.Get("saves.thumb");
+    EXPECT_EQ(list.Get("saves.thumb").find("hidden"), std::string::npos) << list.Get("saves.thumb");
+    // A click on the bar below its thumb chooses no row.
+    if (by1 - 4 > ty1 + 2) {
+        Click(At{(bx0 + bx1) / 2, (ty1 + by1) / 2});
+        const State clicked = ReadSettled("saves", [](const State&) { return true; });
+        EXPECT_EQ(clicked.Get("saves").substr(0, clicked.Get("saves").find(" top")),
+                  chosen.substr(0, chosen.find(" top")))
+            << "a click on the bar chose a row";
+    }
+    // The thumb dragged to the bar's bottom: the last row in view.
+    const State before = Read();
+    std::istringstream(before.Get("saves.thumb")) >> tx0 >> ty0 >> tx1 >> ty1;
+    const std::string w = std::to_string(m_window);
+    xclient::Shell(Env() + "xdotool mousemove --window " + w + " " + std::to_string((tx0 + tx1) / 2) + " " +
+                   std::to_string((ty0 + ty1) / 2) + " mousedown 1 mousemove --window " + w + " " +
+                   std::to_string((tx0 + tx1) / 2) + " " + std::to_string((ty0 + ty1) / 2 + 20) +
+                   " mousemove --window " + w + " " + std::to_string((tx0 + tx1) / 2) + " " + std::to_string(by1 + 40) +
+                   " mouseup 1");
+    const State dragged = ReadSettled("saves.thumb", [](const State&) { return true; });
+    int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+    std::istringstream(dragged.Get("saves.thumb")) >> dx0 >> dy0 >> dx1 >> dy1;
+    EXPECT_GE(dy1, by1 - 3) << "the thumb did not reach the bar's bottom: " << dragged.Get("saves.thumb") << " in "
+                            << dragged.Get("saves.bar");
+    EXPECT_EQ(dragged.Get("saves").substr(0, dragged.Get("saves").find(" top")),
+              before.Get("saves").substr(0, before.Get("saves").find(" top")))
+        << "the drag chose a row";
+    // The last row, found under the pointer near the list's bottom, then
+    // Load.
+    ListRow last;
+    for (int y = by1 - 2; y > by0 && last.text != "zz_bottom"; y -= 4) {
+        xclient::Shell(Env() + "xdotool mousemove --window " + w + " " + std::to_string(bx0 - 60) + " " +
+                       std::to_string(y));
+        last = ListUnder(ReadUntil([&](const State& s) { return Pointer(s).y == y; }));
+    }
+    ASSERT_EQ(last.text, "zz_bottom") << Read().Get("pointer.list");
+    ClickInPlace();
+    EXPECT_NE(ReadUntil([](const State& s) { return s.Get("saves").find("\"zz_bottom\"") != std::string::npos; })
+                  .Get("saves")
+                  .find("\"zz_bottom\""),
+              std::string::npos);
+    Click(kLoadButton);
+    EXPECT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << vltr.Err();
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);

@@ -15,6 +15,7 @@
 #include "MainMenuScreen.h"
 #include "SavedGames.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollbar.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ TEST_F(LoadBackTest, RowsInTheSavePopupsOrderTheChosenInViewByWholeRows)
         EXPECT_EQ(list->GetString(row), name);
     }
     EXPECT_EQ(pane->GetSelectedIndex(), 20);
+    // A scroll bar with a thumb, beside the rows, not over them.
+    ASSERT_NE(list->GetVerticalScrollbar(), nullptr);
+    EXPECT_NE(list->GetVerticalScrollbar()->GetThumb(), nullptr);
+    EXPECT_GE(list->GetVerticalScrollbar()->m_x, list->GetInternalList()->m_widthOfListItems);
     auto* inner = list->GetInternalList();
     const int32_t visible = inner->GetVisibleRowCount();
     const int32_t first = inner->GetFirstVisibleRow();
