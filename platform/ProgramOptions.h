@@ -87,6 +87,8 @@ inline std::string FolderProblem(const std::string& path)
         return "a folder name is needed";
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        return "is a link loop";
     if (!std::filesystem::exists(status))
         return "no such folder";
     if (!std::filesystem::is_directory(status))
@@ -94,25 +96,18 @@ inline std::string FolderProblem(const std::string& path)
     return {};
 }
 
-// Why `path` is no file to read; empty when it is one.
+// Why `path` is no file to read; empty when it is one. Said as every
+// reader says it ("is not a regular file" for a folder, a pipe or a device,
+// which is never waited on; "is a link loop"), a missing one as "no such
+// file".
 inline std::string InputFileProblem(const std::string& path)
 {
     if (path.empty())
         return "a file name is needed";
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec == std::errc::too_many_symbolic_link_levels)
-        return "a link loop";
-    if (!std::filesystem::exists(status))
-        return "no such file";
-    if (std::filesystem::is_directory(status))
-        return "a folder, not a regular file";
-    // A pipe or a device would be waited on or read for ever.
-    if (!std::filesystem::is_regular_file(status))
-        return "not a regular file";
-    if (::access(path.c_str(), R_OK) != 0)
-        return std::string("cannot be read: ") + std::strerror(errno);
-    return {};
+    std::string cause = FileCause(path.c_str());
+    if (cause == "is missing")
+        cause = "no such file";
+    return cause;
 }
 
 // Why a file cannot be written at `path`, judged before any work so that a

@@ -275,7 +275,7 @@ std::optional<fs::path> ResolveUnder(const fs::path& root, std::string_view data
         if (!next) {
             // A folder on the way that is a link loop is no missing name.
             std::error_code loop;
-            fs::status(current, loop);
+            static_cast<void>(fs::status(current, loop));
             if (loop == std::errc::too_many_symbolic_link_levels)
                 SetRefusal(refusal, "is a link loop");
             return std::nullopt;

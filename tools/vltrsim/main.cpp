@@ -101,8 +101,6 @@ struct Options {
     bool valueRefused = false;
 };
 
-// False (with the reason in `error`) for a command line that cannot run.
-
 // A scenario's table form named to --load (its Scenario.csv) is played as
 // --scenario plays it, from the data folder it lies in; one that lies
 // elsewhere is refused naming the option that plays it.
@@ -127,6 +125,7 @@ bool TableFormToScenario(Options& o, std::string& error)
     return true;
 }
 
+// False (with the reason in `error`) for a command line that cannot run.
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {

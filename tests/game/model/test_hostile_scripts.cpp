@@ -108,10 +108,17 @@ TEST_F(HostileScriptTest, SaveWhoseMainScriptRunsAwayLoadsWithTheScriptDisabled)
         EXPECT_LT(std::chrono::steady_clock::now() - start, kHostileScriptLimit);
         ASSERT_NE(loaded, nullptr);
         EXPECT_FALSE(loaded->bScriptLoaded);
+        // Stopped at the memory cap, the one report names the cap.
+        const bool memoryCap = std::string(text).find("huge") != std::string::npos;
         const std::vector<std::string> reports = Reports();
-        ASSERT_EQ(reports.size(), 2u);
-        EXPECT_EQ(reports[0], "Error in Lua Script in file Scenarios\\Spring\\VLTR.lua\nError loading lua script\n");
-        EXPECT_TRUE(Contains(reports[1], "Error loading Lua Script in file 'VLTR.lua'\n Script will be disabled."));
+        ASSERT_EQ(reports.size(), memoryCap ? 1u : 2u);
+        const std::string first = "Error in Lua Script in file Scenarios\\Spring\\VLTR.lua\nError loading lua script\n";
+        if (memoryCap) {
+            EXPECT_EQ(reports[0], first + "not enough memory: the script reached its memory cap of 64 MB\n");
+        } else {
+            EXPECT_EQ(reports[0], first);
+            EXPECT_TRUE(Contains(reports[1], "Error loading Lua Script in file 'VLTR.lua'\n Script will be disabled."));
+        }
 
         // The rest of the game is there, its other scripts loaded.
         EXPECT_EQ(loaded->Characters.size(), 2u);

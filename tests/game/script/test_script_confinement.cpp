@@ -186,23 +186,25 @@ TEST_F(ScriptConfinementTest, PrecompiledCodeNeverRuns)
 
 // Loading never hangs and never runs out of the process's memory: an endless
 // loop, one that swallows the stop with pcall, and runaway allocation all
-// end the load with its two reports.
+// end the load with its two reports (one, naming the cap, at the memory
+// cap).
 TEST_F(ScriptConfinementTest, RunawayTopLevelCodeFailsTheLoad)
 {
     struct Case {
         const char* fileName;
         const char* luaMessage;
+        bool memoryCap = false;
     };
     const Case cases[] = {
         {"loop_forever.lua", "loop_forever.lua:2: the script was stopped: it ran more than 100000000 instructions"},
         {"loop_in_pcall.lua", "the script was stopped"},
-        {"allocate.lua", "not enough memory"},
-        {"allocate_table.lua", "not enough memory"},
+        {"allocate.lua", "not enough memory: the script reached its memory cap of 64 MB", true},
+        {"allocate_table.lua", "not enough memory: the script reached its memory cap of 64 MB", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         const auto start = std::chrono::steady_clock::now();
-        const std::string message = ExpectLoadFailure(c.fileName);
+        const std::string message = c.memoryCap ? ExpectCapStop(c.fileName) : ExpectLoadFailure(c.fileName);
         EXPECT_LT(std::chrono::steady_clock::now() - start, kConfinedScriptLimit);
         EXPECT_TRUE(Contains(message, c.luaMessage)) << message;
         EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);

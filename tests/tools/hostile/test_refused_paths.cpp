@@ -32,9 +32,9 @@ struct FaultKind {
 };
 
 const FaultKind kFaults[] = {
-    {Fault::kPipe, "a pipe", "not a regular file"},
-    {Fault::kFolder, "a folder", "not a regular file"},
-    {Fault::kLinkLoop, "a link loop", "a link loop"},
+    {Fault::kPipe, "a pipe", "is not a regular file"},
+    {Fault::kFolder, "a folder", "is not a regular file"},
+    {Fault::kLinkLoop, "a link loop", "is a link loop"},
     {Fault::kEmpty, "an empty file", nullptr},
     {Fault::kZeros, "a file of zeros", nullptr},
 };
