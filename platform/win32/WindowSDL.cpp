@@ -352,6 +352,7 @@ private:
             NoteWindowExposed();
             if (!m_ownResize)
                 NativeResized(hwnd, e.data1, e.data2);
+            PointerStill(e.windowID);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             NoteWindowExposed();
@@ -402,6 +403,19 @@ private:
     }
 
     bool AttachTextToLastKey(HWND target, const std::string& ansi);
+
+    // What lies under a pointer that has not moved changes when its window
+    // is resized: the window hears where the pointer is, as a move, so the
+    // control it was over lets go of it (its hot look, its tooltip).
+    void PointerStill(uint32_t windowId)
+    {
+        SDL_Window* focus = SDL_GetMouseFocus();
+        if (!focus || SDL_GetWindowID(focus) != windowId)
+            return;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        OnMouse(windowId, x, y, WM_MOUSEMOVE, ButtonFlags());
+    }
 
     void OnMouse(uint32_t windowId, int x, int y, UINT message, WPARAM flags)
     {

@@ -6,8 +6,10 @@
 #include "ControlStates.h"
 #include "GameData.h"
 #include "PaneHost.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
 
 namespace {
 
@@ -23,6 +25,23 @@ bool HasNonBlank(const std::string& text)
     return std::any_of(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
+// A course's row: a name longer than the row ends at a word with "...",
+// the mark of the chosen course kept after it, the whole in the row's
+// tooltip.
+void FitCourseRow(gbuiStatic& row, const std::string& name, const std::string& mark)
+{
+    const bool cut = CutAtWord(row, name, [&] {
+        const std::string shown = row.GetText() ? row.GetText() : "";
+        row.SetText((shown + mark).c_str());
+        const bool fits = TextFitsWidth(row);
+        row.SetText(shown.c_str());
+        return fits;
+    });
+    const std::string shown = row.GetText() ? row.GetText() : "";
+    row.SetText((shown + mark).c_str());
+    row.m_toolTipText = cut ? (name + mark).c_str() : "";
+}
+
 }  // namespace
 
 bool SE3A_Cost_Benefit_Analysis::CreateLayout()
@@ -30,7 +49,7 @@ bool SE3A_Cost_Benefit_Analysis::CreateLayout()
     (void)g_costBenefitRegistered;
     if (!LoadPage())
         return false;
-    RaiseListEventsUnderItsId(Control(kListId), {25});
+    RaiseListEventsUnderItsId(Control(kListId), {25, kHoverBegin, kHoverMove, kHoverEnd});
     for (int32_t id : {kCostId, kResponseId, kRegimeId})
         ReportEveryChange(Control(id));
     return Show();
@@ -66,10 +85,11 @@ void SE3A_Cost_Benefit_Analysis::FillList()
         return;
     list->RemoveAllStrings();
     for (size_t i = 0; i < game->CoursesOfAction.size(); ++i) {
-        std::string row = game->CoursesOfAction[i].name;
-        if (static_cast<int32_t>(i) == game->ChosenCourseOfAction)
-            row += kChosenSuffix;
-        list->AddString(row.c_str());
+        const std::string& name = game->CoursesOfAction[i].name;
+        const std::string mark = static_cast<int32_t>(i) == game->ChosenCourseOfAction ? kChosenSuffix : "";
+        list->AddString((name + mark).c_str());
+        if (gbuiStatic* row = list->GetItem(list->GetStringCount() - 1))
+            FitCourseRow(*row, name, mark);
     }
 }
 
@@ -158,6 +178,8 @@ bool SE3A_Cost_Benefit_Analysis::OnCommand(const gbuiEvent& event)
     case kListId:
         if (event.m_code == 25)
             ShowSelected();
+        else
+            ShowRowTooltip(event, List());
         break;
     case kCostId:
         if (const int32_t course = SelectedCourse(); writable && course >= 0)

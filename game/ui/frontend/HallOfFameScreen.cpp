@@ -8,6 +8,7 @@
 #include "GameServices.h"
 #include "MainMenuScreen.h"
 #include "Phase.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 
 namespace {
@@ -31,6 +32,11 @@ bool HallOfFamePane::CreateLayout()
         caption->SetText("Review Results");
     if (gbuiBasicControl* caption = m_layout.GetControlById(kSubCaptionId))
         caption->SetText("Scenario Evaluation");
+    // An empty hall says so where a record's title would stand.
+    if (m_entries.empty()) {
+        if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
+            title->SetText(kNoEntries);
+    }
     return true;
 }
 
@@ -73,6 +79,8 @@ bool HallOfFamePane::OnCommand(const gbuiEvent& event)
             if (services)
                 services->PlaySoundKey(kFameClickSound);
             ShowDetails();
+        } else {
+            ShowRowTooltip(event, m_pkList);
         }
         return true;
     }

@@ -10,6 +10,7 @@ class HallOfFamePane : public SavedHeaderListPane {
 public:
     static constexpr const char* kPattern = "*.hof";
     static constexpr float kContentFactor = 1.113f;
+    static constexpr const char* kNoEntries = "There are no entries in the Hall of Fame yet.";
 
     bool CreateLayout() override;
     bool OnCommand(const gbuiEvent& event) override;

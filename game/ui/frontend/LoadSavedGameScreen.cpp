@@ -15,6 +15,7 @@
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
 #include "Phase.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
 
@@ -140,6 +141,7 @@ bool LoadSavedGamePane::OnCommand(const gbuiEvent& event)
         }
         if (event.m_code == 1)
             return !LoadSelected();
+        ShowRowTooltip(event, m_pkList);
         return true;
     case kLoadId:
         if (LoadSelected())

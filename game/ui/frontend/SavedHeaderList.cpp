@@ -190,6 +190,9 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         // come from the layout without it).
         m_pkList->SetId(kListId);
         m_pkList->EnableEvent(25);
+        // The pointer on a row cut to its width shows the name whole.
+        for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+            m_pkList->EnableEvent(code);
         m_pkList->RemoveAllStrings();
         m_entries = ReadSavedHeaders(folder, rules.pattern);
         if (rules.byName) {

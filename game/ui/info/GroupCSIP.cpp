@@ -5,6 +5,7 @@
 #include "Group.h"
 #include "NiTexture.h"
 #include "PoliticalOrg.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
 #include "gbuiGlyph2D.h"
@@ -19,6 +20,9 @@ const bool g_groupCSIPRegistered = [] {
     PaneHostScreen::SetPaneMaker(GroupCSIPSpare::kPaneNumber, MakeGroupCSIPSpare);
     return true;
 }();
+
+// The room kept between the leader's name and the support column.
+constexpr float kColumnGap = 0.01f;
 
 constexpr InfoPaneFrame::Roles kGroupRoles = {
     GroupCSIP::kFrameId, GroupCSIP::kTitleId,  GroupCSIP::kBackId,  GroupCSIP::kForwardId,
@@ -84,8 +88,17 @@ void GroupCSIP::RefreshOwn(GameData& game)
     }
     SetText(kCategoryId, CategoryText(g.Category, g.bStateOwned));
     if (gbuiBasicControl* leader = ControlById(kLeaderId)) {
-        leader->SetText(g.Leader ? g.Leader->Name.c_str() : "None");
+        const std::string name = g.Leader ? g.Leader->Name : "None";
+        leader->SetText(name.c_str());
         FitWidthToText(leader);
+        // A name that would run into the support column beside it ends at a
+        // word before it, whole in its tooltip.
+        const gbuiBasicControl* column = ControlById(kRegimeSupportCaptionId);
+        const float room = column ? column->m_x - kColumnGap - leader->m_x : 0.0f;
+        if (column && room > 0.0f && leader->m_w > room) {
+            leader->SetWidth(room);
+            CutToWidth(*leader, name);
+        }
     }
     if (gbuiBasicControl* money = ControlById(kMoneyId))
         money->SetTextFormat("%d", g.Resources_Money);

@@ -24,6 +24,7 @@ public:
         kWellBeingId = 222,
         kInfluenceId = 224,
         kAllianceId = 226,
+        kRegimeSupportCaptionId = 227,
         kRegimeSupportId = 228,
         kMovementSupportId = 230,
         kPolicyId = 231,

@@ -351,7 +351,7 @@ void InfoPaneFrame::OpenNamed(const gbuiEvent& event)
 {
     PlayClick();
     if (PaneHostScreen* host = Host())
-        host->ShowSubjectByName(event.m_pControl ? event.m_pControl->GetText() : "");
+        host->ShowSubjectByName(event.m_pControl ? WholeText(*event.m_pControl) : std::string());
 }
 
 bool InfoPaneFrame::OpenListed(const gbuiEvent& event, int32_t listId)

@@ -478,7 +478,7 @@ void InfoScreen::BuildChart()
         return;
     gbuiBatch batch;
     if (gbuiBasicControl* name = m_layout.GetControlById(kSubjectNameId))
-        name->SetText(settings.subject ? settings.subject->Name.c_str() : "");
+        name->SetText(settings.subject ? settings.subject->Name.c_str() : kNoSubjectText);
 
     if (settings.startDay < 1)
         settings.startDay = 0;

@@ -107,6 +107,9 @@ public:
     static constexpr float kLineDepth = 0.0016666667f;
     static constexpr float kLineThickness = 3.0f;
     static constexpr uint32_t kLineFlags = 8;
+    // The header while no group is charted: the chart and its legend stay
+    // empty until one is chosen.
+    static constexpr const char* kNoSubjectText = "Choose a group to chart";
 
     ~InfoScreen() override;
 

@@ -30,6 +30,14 @@ RegionCSIP::RegionCSIP() : InfoPaneOn<Region>(kPaneNumber, kLayout, kRegionRoles
     (void)g_regionCSIPRegistered;
 }
 
+void RegionCSIP::CreateOwn()
+{
+    // The layout's caption names the neighbourhood pane's buildings; a
+    // region lists its cities and map features.
+    SetText(kListCaptionId, "Cities and Features");
+    EnableListEvents(kListId);
+}
+
 void RegionCSIP::RefreshOwn(GameData& game)
 {
     const Region& r = *subject;

@@ -18,7 +18,7 @@ public:
 
 protected:
     std::string TargetTooltip() const override { return "Target this region with a Tactic"; }
-    void CreateOwn() override { EnableListEvents(kListId); }
+    void CreateOwn() override;
     void RefreshOwn(GameData& game) override;
     bool OnOwnCommand(const gbuiEvent& event) override;
 };

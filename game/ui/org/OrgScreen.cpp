@@ -222,8 +222,10 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     NiTexture* elements = view ? view->GetElements() : nullptr;
     SetOrgGlyph(m_background, elements, 1, 2, 86, 48, 0.0f, 0.0f);
     SetOrgGlyph(m_frame, elements, 0, 0, 82, 24, 2.0f * kPixelX, 1.0f * kPixelY);
+    // The icon drawn 22 pixels square, so that it ends above the members'
+    // figures under it.
     SetOrgGlyph(m_iconGlyph, g ? static_cast<NiTexture*>(g->ImageTextureSmall) : nullptr, 0, 0, 32, 32,
-                2.0f * kPixelX, 4.0f * kPixelY);
+                2.0f * kPixelX, 3.0f * kPixelY);
     if (view)
         m_text.SetFontObject(view->GetFont());
     SetOrgTextColours(m_text, 0.4f);
@@ -241,10 +243,12 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     m_iconStyle.m_flags = kGroupBoxStyleFlags;
     m_iconStyle.m_focusRectangleColor = NiColorA(0.0f, 0.0f, 0.0f, 0.0f);
     m_iconStyle.m_backgroundGlyphStyle = &m_iconGlyph;
+    m_iconStyle.m_scaleX = m_iconStyle.m_scaleY = kIconSide / 32.0f;
 
     button = new gbuiButton(id, &m_buttonStyle, 0.0f, 0.0f, kWidth, kHeight, g ? g->Name.c_str() : "", "");
     FitOrgBoxName(*button, g);
-    icon = new gbuiPanel(id, &m_iconStyle, 0.0f, 0.0f, 28.0f * kPixelX, 28.0f * kPixelY, "", "");
+    icon = new gbuiPanel(id, &m_iconStyle, 0.0f, 0.0f, (kIconSide + 2.0f) * kPixelX, (kIconSide + 3.0f) * kPixelY,
+                         "", "");
     icon->SetParent(button);
     // The icon is part of the box's face: a panel makes no command of a
     // click, so the pointer passes it to the button under it.
@@ -333,6 +337,10 @@ void LayoutOrgScreen::BuildAllianceStyles()
     if (m_view)
         m_allianceText.SetFontObject(m_view->GetFont());
     SetOrgTextColours(m_allianceText, 0.0f);
+    // The last column's box is disabled (its groups show no level) but its
+    // label shows as the others do.
+    for (int i : {7, 8})
+        m_allianceText.m_textColorByState[i] = m_allianceText.m_textColorByState[0];
     for (uint32_t& flags : m_allianceText.m_textFlagsByState)
         flags = 8;
     SetOrgGlyph(m_allianceGlyph, m_view ? m_view->GetBackground(OrgScreenView::kGray) : nullptr, 0, 0, 256, 256,
@@ -500,21 +508,23 @@ void LayoutOrgScreen::Rebuild()
         const float fw = static_cast<float>(w) * kPixelX;
         const float fh = static_cast<float>(h) * kPixelY;
 
-        std::string label;
+        // The last column holds the groups of no alliance, and says so.
+        std::string label = "  " + std::string(kUnalignedLabel);
         if (c != finalColumn && column.org)
             label = "  " + column.org->Name;
         auto* box = new gbuiButton(kAllianceIdBase - static_cast<int32_t>(c), &m_allianceStyle,
                                    static_cast<float>(x) / 800.0f, 0.0f, fw, fh, label.c_str(), "");
         if (c != finalColumn && column.org) {
-            float tw = 0.0f, th = 0.0f;
-            box->GetTextExtent(tw, th);
-            if (tw > fw) {
+            // Measured from where the label starts, as it is drawn.
+            if (!TextFitsWidth(*box)) {
                 box->SetText(("  " + column.org->ShortName).c_str());
-                box->GetTextExtent(tw, th);
-                if (tw > fw)
+                if (!TextFitsWidth(*box))
                     box->SetText(("  " + column.org->Acronym).c_str());
             }
         }
+        // A label still wider than its column ends at a word.
+        if (!TextFitsWidth(*box))
+            CutToWidth(*box, box->GetText() ? box->GetText() : "");
         if (gbuiGlyph2D* glyph = box->GetGlyph()) {
             glyph->m_scaleX = static_cast<float>(w) / 256.0f;
             glyph->m_scaleY = static_cast<float>(h) / 256.0f;
@@ -553,7 +563,7 @@ void LayoutOrgScreen::Rebuild()
                     continue;
                 int32_t left = 97 * sub + 5;
                 if (ch->LeaderOf != g)
-                    left += 22 * ++k;
+                    left += kFigureStep * ++k;
                 auto icon = std::make_unique<OrgCharacterIcon>(static_cast<int32_t>(ci));
                 icon->panel->SetPosition(static_cast<float>(left) / 800.0f,
                                          static_cast<float>(58 * row + 56) / 600.0f, true);
@@ -572,7 +582,7 @@ void LayoutOrgScreen::Rebuild()
             const int32_t sub = slot % s;
             const int32_t row = slot / s;
             auto icon = std::make_unique<OrgCharacterIcon>(column.strays[j]);
-            icon->panel->SetPosition(static_cast<float>(22 * (j % 4) + 97 * sub + 5) / 800.0f,
+            icon->panel->SetPosition(static_cast<float>(kFigureStep * (j % 4) + 97 * sub + 5) / 800.0f,
                                      static_cast<float>(58 * row + 56) / 600.0f, true);
             icon->AttachTo(box);
             icon->panel->SetEventSink(&m_layout.GetEventQueue());

@@ -69,6 +69,8 @@ class GroupBox {
 public:
     static constexpr float kWidth = 86.0f / 800.0f;
     static constexpr float kHeight = 28.0f / 600.0f;
+    // The icon's side in pixels at 800 x 600.
+    static constexpr float kIconSide = 22.0f;
 
     GroupBox(Group* group, int32_t controlId, OrgScreenView* view);
     ~GroupBox();
@@ -111,6 +113,10 @@ public:
     };
     // The alliance box's control style flags.
     static constexpr uint32_t kAllianceStyleFlags = 17416;
+    // The last column's label: the groups of no alliance.
+    static constexpr const char* kUnalignedLabel = "Unaligned";
+    // Character figures stand this many pixels apart (as wide as a figure).
+    static constexpr int32_t kFigureStep = 23;
 
     explicit LayoutOrgScreen(OrgScreenView* view);
     ~LayoutOrgScreen() override;

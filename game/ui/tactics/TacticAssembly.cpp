@@ -475,6 +475,7 @@ void TacticAssembly::RefreshTarget()
         tested = r.targetBuilding;
     } else if (r.targetAlliance) {
         SetShown(portraitMain, false);
+        SetShown(frame, false);
         SetTargetName(prompt, r.targetAlliance->Name, r.targetAlliance->Name, true);
         SetTargetName(name, "", "", false);
         SetShown(picture, false);
@@ -494,8 +495,12 @@ void TacticAssembly::RefreshTarget()
         SetTargetName(prompt, place, place, true);
         SetTargetName(name, "", "", false);
         SetShown(picture, false);
+        SetShown(frame, false);
     } else {
+        // No picture to frame: the frame would stand alone at the strip's
+        // corner, behind the actor prompt.
         SetShown(portraitMain, false);
+        SetShown(frame, false);
         SetTargetName(prompt, m_targetPrompt, m_targetPrompt, true);
         SetTargetName(name, "", "", false);
         SetShown(picture, false);

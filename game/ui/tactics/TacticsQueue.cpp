@@ -322,7 +322,10 @@ std::string TacticsQueue::FormatTactic(const Tactic& t)
         target = t.TargetRegion->Name;
     else if (t.TargetCity)
         target = t.TargetCity->Name;
-    text += " - " + target + " \n" + (t.my_SourceCharacter ? t.my_SourceCharacter->Name : std::string());
+    // A tactic without a target leaves no dash hanging after its name.
+    if (!target.empty())
+        text += " - " + target;
+    text += " \n" + (t.my_SourceCharacter ? t.my_SourceCharacter->Name : std::string());
     return text;
 }
 

@@ -586,6 +586,27 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
     return faults;
 }
 
+// How far a button's label may stand from its control's middle, pixels.
+constexpr float kCentreSlack = 3.0f;
+
+// The labels named `labels` that stand away from the middle of their
+// control either way, each as a line naming the label.
+inline std::vector<std::string> OffCentreLabels(const std::vector<ShownText>& texts,
+                                                const std::vector<std::string>& labels)
+{
+    std::vector<std::string> faults;
+    for (const ShownText& t : texts) {
+        if (std::find(labels.begin(), labels.end(), t.text) == labels.end() || t.box.Empty())
+            continue;
+        const float dx = (t.drawn.left + t.drawn.right - t.box.left - t.box.right) / 2.0f;
+        const float dy = (t.drawn.top + t.drawn.bottom - t.box.top - t.box.bottom) / 2.0f;
+        if (std::fabs(dx) > kCentreSlack || std::fabs(dy) > kCentreSlack)
+            faults.push_back("offcentre: \"" + t.text + "\" #" + std::to_string(t.control->GetId()) + " " +
+                             t.drawn.Text() + " in " + t.box.Text());
+    }
+    return faults;
+}
+
 inline std::string Joined(const std::vector<std::string>& lines)
 {
     std::string out;

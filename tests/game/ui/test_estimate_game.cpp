@@ -272,13 +272,13 @@ TEST(EstimateGame, PagesAsDrawn)
     ASSERT_TRUE(EstimateShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_cultural_attitudes", image));
     // Capital Province's attitude cell (Respects), Northern Highlands'
-    // (Dislikes), University Hill's (Admires), and the legend's cells from
-    // Admires to Detests.
+    // (Dislikes), University Hill's (Admires), and the legend's cells, under
+    // the tree's, from Admires to Detests.
     EXPECT_TRUE(ui_test::PixelNear(image, 658, 198, 150, 200, 70));
     EXPECT_TRUE(ui_test::PixelNear(image, 658, 218, 220, 120, 50));
     EXPECT_TRUE(ui_test::PixelNear(image, 658, 358, 70, 190, 90));
-    EXPECT_TRUE(ui_test::PixelNear(image, 716, 463, 70, 190, 90));
-    EXPECT_TRUE(ui_test::PixelNear(image, 716, 535, 190, 60, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 662, 463, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 662, 535, 190, 60, 50));
     // The armed forces' alliance picture before their name.
     EXPECT_TRUE(ui_test::PixelNear(image, 424, 441, 129, 192, 213));
     // The page's frame with no focus outline over it, its ground inside.

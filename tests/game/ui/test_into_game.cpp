@@ -240,10 +240,11 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("into_game_selector", image));
-    // The dark screen, the list's panel, the start button's brown face.
+    // The dark screen, the list's panel, the start button's brown face left
+    // of its centred label.
     EXPECT_TRUE(ui_test::PixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 100, 400, 41, 43, 56));
-    EXPECT_TRUE(ui_test::PixelNear(image, 700, 545, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 660, 545, 115, 77, 31));
     // The description's scroll bar: the thumb beside the text.
     EXPECT_TRUE(ui_test::PixelNear(image, 758, 300, 115, 77, 31));
     // The difficulty slider's brown thumb at Normal, two fifths along the

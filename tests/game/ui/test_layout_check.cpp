@@ -15,6 +15,7 @@
 #include "CityView.h"
 #include "CreditsScreen.h"
 #include "CulturalAttributePopup.h"
+#include "DatePrompt.h"
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "InfoScreen.h"
@@ -45,6 +46,7 @@
 #include "GameData.h"
 #include "Tactic.h"
 #include "gbuiBasicControl.h"
+#include "gbuiComboBox.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
@@ -110,6 +112,13 @@ void CheckShown(HeadlessGame& game, const std::string& screen, std::vector<std::
 {
     game.Frames(2);
     for (const std::string& fault : fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions))
+        faults.push_back(screen + ": " + fault);
+}
+
+// The front end's buttons centre their labels, as the main menu's do.
+void CheckCentredLabels(const std::string& screen, std::vector<std::string>& faults)
+{
+    for (const std::string& fault : fakes::OffCentreLabels(fakes::ShownTexts(), {"Back", "Start", "Load"}))
         faults.push_back(screen + ": " + fault);
 }
 
@@ -203,6 +212,7 @@ void WalkScreens(int width, int height)
     }
     ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
     CheckShown(game, "credits", faults);
+    CheckCentredLabels("credits", faults);
     ASSERT_TRUE(game.Click(CreditsPane::kBackId));
     EXPECT_TRUE(game.Click(OptionsPane::kGeneralClose));
     ASSERT_TRUE(ui_test::FramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
@@ -212,19 +222,28 @@ void WalkScreens(int width, int height)
           std::pair<int32_t, const char*>{MainMenuPane::kLoadGame, "load game"}}) {
         ASSERT_TRUE(game.Click(button)) << name;
         CheckShown(game, name, faults);
+        CheckCentredLabels(name, faults);
         ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId)) << name;
         ASSERT_TRUE(ui_test::FramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     }
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     CheckShown(game, "scenario selector", faults);
+    CheckCentredLabels("scenario selector", faults);
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(
         ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     CheckShown(game, "strategic estimate", faults);
+    // Courses of action, the chosen one longer than its row.
+    if (GameData* courses = GameData::GetCurrent()) {
+        courses->CoursesOfAction.push_back(CourseOfAction{"Win the State Broadcasting staff over to us", "", ""});
+        courses->CoursesOfAction.push_back(CourseOfAction{"Strike", "", ""});
+        courses->ChosenCourseOfAction = 0;
+    }
     // The estimate's sections and pages, as the player walks them.
     const std::pair<const char*, const char*> pages[] = {
         {"B. Demographics", "estimate demographics"}, {"Societal", "estimate societal"},
-        {"Policies", "estimate policies"}, {"II", "estimate section II"}, {"III", "estimate section III"},
+        {"Policies", "estimate policies"}, {"II", "estimate section II"},
+        {"F. Courses of Action", "estimate courses of action"}, {"III", "estimate section III"},
         {"IV", "estimate section IV"}, {"I", "estimate section I"}};
     for (const auto& [caption, name] : pages) {
         EXPECT_TRUE(ClickShownText(game, caption)) << caption;
@@ -306,6 +325,16 @@ void WalkScreens(int width, int height)
         CheckShown(game, name, faults);
         host->ShowPane(false, number);
     }
+    // The date prompt with its month list open.
+    host->ShowPane(true, LayoutPopupDatePrompt::kPaneNumber);
+    if (auto* date = dynamic_cast<LayoutPopupDatePrompt*>(host->GetPaneByNumber(LayoutPopupDatePrompt::kPaneNumber))) {
+        ASSERT_NE(date->m_pkMonth, nullptr);
+        EXPECT_TRUE(ClickLayoutControl(game, date->m_pkMonth->GetOpenButton()));
+        game.Frames(2);
+        EXPECT_TRUE(date->m_pkMonth->IsListOpen());
+        CheckShown(game, "date prompt's months", faults);
+    }
+    host->ShowPane(false, LayoutPopupDatePrompt::kPaneNumber);
     // The tactic selector with an actor (its dates known) and a tactic and
     // its option chosen; the submit warning.
     GameData* data = GameData::GetCurrent();
@@ -376,6 +405,7 @@ void WalkScreens(int width, int height)
     ASSERT_TRUE(ClickLayoutControl(game, loadPrompt->GetLayout().GetControlById(LayoutLoadGamePrompt::kYesId)));
     ASSERT_TRUE(ui_test::FramesUntil(game, 500, [&] { return game.CurrentPane<LoadSavedGamePane>() != nullptr; }));
     CheckShown(game, "load game with saves", faults);
+    CheckCentredLabels("load game with saves", faults);
     bool listed = false;
     for (const fakes::ShownText& text : fakes::ShownTexts())
         listed = listed || text.text.rfind("Gamma", 0) == 0;

@@ -89,7 +89,7 @@ TEST_F(InfoScreenTest, ANewGameShowsItsFirstFourWeeks)
     ASSERT_NE(InfoScreenView::Get(), nullptr);
     ASSERT_NE(View().pane, nullptr);
     EXPECT_EQ(Text(InfoScreen::kDatesId), "14 Mar 11 - 10 Apr 11");
-    EXPECT_EQ(Text(InfoScreen::kSubjectNameId), "");
+    EXPECT_EQ(Text(InfoScreen::kSubjectNameId), InfoScreen::kNoSubjectText);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"14 March", "21 March", "28 March", "4 April"}));
     ASSERT_EQ(Pane().separators.size(), 3u);
     for (size_t k = 0; k < 3; ++k) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "OrgGame.h"
+#include "TextFit.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(OrgScreenTest, WithoutOrganisationsOnlyTheUnalignedColumnShows)
     gbuiButton* box = screen->GetAllianceBoxes()[0];
     EXPECT_EQ(box->GetId(), 33000);
     EXPECT_TRUE(box->m_state & GBUI_STATE_DISABLED);
-    EXPECT_STREQ(box->GetText() ? box->GetText() : "", "");
+    EXPECT_STREQ(box->GetText() ? box->GetText() : "", "  Unaligned");
     ASSERT_EQ(screen->GetGroupBoxes().size(), 2u);
     EXPECT_EQ(screen->GetGroupBoxes()[0]->group, game->GenPublic);
     EXPECT_EQ(screen->GetGroupBoxes()[1]->group, loose);
@@ -88,7 +89,7 @@ TEST_F(OrgScreenTest, StraysTakeSlotsOfFourAndShowTwice)
         OrgCharacterIcon* stray = boxes[1];
         EXPECT_EQ(stray->panel->GetParent(), movementBox);
         EXPECT_NE(stray->button->m_state & GBUI_STATE_SELECTED, 0u);
-        EXPECT_EQ(Px(stray->panel->m_x), j < 4 ? 22 * j + 5 : 5) << j;
+        EXPECT_EQ(Px(stray->panel->m_x), j < 4 ? LayoutOrgScreen::kFigureStep * j + 5 : 5) << j;
         EXPECT_EQ(Py(stray->panel->m_y), j < 4 ? 56 : 58 + 56) << j;
     }
 }
@@ -121,9 +122,36 @@ TEST_F(OrgScreenTest, LeaderAtTheEdgeMembersFrom27)
     LayoutOrgScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(leader))[0]->panel->m_x), 5);
-    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(first))[0]->panel->m_x), 27);
-    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(second))[0]->panel->m_x), 49);
+    // A figure's width apart: the figures do not overlap.
+    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(first))[0]->panel->m_x), 28);
+    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(second))[0]->panel->m_x), 51);
     EXPECT_EQ(Py(BoxesOf(*screen, IndexOf(second))[0]->panel->m_y), 56);
+}
+
+// A group's figures stand a figure's width apart, below the group's icon:
+// no figure covers another or the icon.
+TEST_F(OrgScreenTest, FiguresStandApartAndBelowTheGroupsIcon)
+{
+    Group* group = AddGroupOf("Students", movement);
+    Character* leader = AddMember("Leader", group, movement);
+    leader->LeaderOf = group;
+    Character* first = AddMember("First", group, movement);
+    Character* second = AddMember("Second", group, movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const GroupBox* box = nullptr;
+    for (const auto& b : screen->GetGroupBoxes())
+        if (b->group == group)
+            box = b.get();
+    ASSERT_NE(box, nullptr);
+    const float figureWidth = OrgCharacterIcon::kWidth * 800.0f;
+    float left = -1000.0f;
+    for (const Character* c : {leader, first, second}) {
+        const OrgCharacterIcon* figure = BoxesOf(*screen, IndexOf(c))[0];
+        EXPECT_GE(Px(figure->panel->m_x) - left, figureWidth) << c->Name;
+        left = static_cast<float>(Px(figure->panel->m_x));
+        EXPECT_GE(Py(figure->panel->m_y) - Py(box->button->m_y), Py(box->icon->m_y + box->icon->m_h)) << c->Name;
+    }
 }
 
 TEST_F(OrgScreenTest, TheDeadOnlyAsMostRecentlyKilledTheMissingNever)
@@ -163,6 +191,12 @@ TEST_F(OrgScreenTest, LongNamesFallBackToTheShortNameThenTheAcronym)
     movement->Name = "Mov";
     screen = Open();
     EXPECT_STREQ(screen->GetAllianceBoxes()[1]->GetText(), "  Mov");
+    // An acronym still too wide ends with "..." inside its column.
+    regime->Acronym = "REGIME OF THE NATIONAL RENEWAL COUNCIL OF KESTRIA";
+    screen = Open();
+    const std::string shown = screen->GetAllianceBoxes()[0]->GetText();
+    EXPECT_EQ(shown.compare(shown.size() - 3, 3, "..."), 0) << shown;
+    EXPECT_TRUE(TextFitsWidth(*screen->GetAllianceBoxes()[0]));
 }
 
 TEST_F(OrgScreenTest, HoveringOneBoxOfACharacterHighlightsBoth)
