@@ -100,15 +100,7 @@ inline std::string FolderProblem(const std::string& path)
 // reader says it ("is not a regular file" for a folder, a pipe or a device,
 // which is never waited on; "is a link loop"), a missing one as "no such
 // file".
-inline std::string InputFileProblem(const std::string& path)
-{
-    if (path.empty())
-        return "a file name is needed";
-    std::string cause = FileCause(path.c_str());
-    if (cause == "is missing")
-        cause = "no such file";
-    return cause;
-}
+std::string InputFileProblem(const std::string& path);
 
 // Why a file cannot be written at `path`, judged before any work so that a
 // run which could not write its result writes nothing: its folder must

@@ -37,7 +37,9 @@ int LongBracketLevel(const std::string& text, size_t at)
 // its closing bracket, or the text's end); `inside` gets what it holds.
 size_t LongBracketEnd(const std::string& text, size_t at, int level, std::string* inside)
 {
-    const std::string close = "]" + std::string(size_t(level), '=') + "]";
+    std::string close(size_t(level) + 2, '=');
+    close.front() = ']';
+    close.back() = ']';
     const size_t start = at + size_t(level) + 2;
     const size_t end = text.find(close, start);
     const size_t stop = end == std::string::npos ? text.size() : end;

@@ -2,6 +2,8 @@
 // whole reads are capped and may be confined to a folder.
 #include "platform/crt/RegularFile.h"
 
+#include "platform/ProgramOptions.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -270,3 +272,19 @@ bool ReadCheckedFile(const std::string& path, const FileReadRule& rule, std::str
     SetReason(refusal, "");
     return true;
 }
+
+namespace platform {
+
+// Out of line: inlined into its callers, GCC's -O3 warns of an overlapping
+// copy in the string assignment that cannot happen.
+std::string InputFileProblem(const std::string& path)
+{
+    if (path.empty())
+        return "a file name is needed";
+    std::string cause = FileCause(path.c_str());
+    if (cause == "is missing")
+        cause = "no such file";
+    return cause;
+}
+
+}  // namespace platform

@@ -107,12 +107,15 @@ std::string LoadSavedGamePane::KeepGameInPlay(std::string* why)
         return {};
     g_leftGame.Forget();
     std::error_code error;
-    std::string folder = std::filesystem::temp_directory_path(error).string();
-    if (error || folder.empty())
-        folder = ".";
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error || temp.empty())
+        temp = ".";
+    std::string folder = temp.string();
     if (folder.back() != '/')
-        folder += '/';
-    const std::string name = "vltr-game-in-play-" + std::to_string(::getpid()) + ".sav";
+        folder.push_back('/');
+    std::string name = "vltr-game-in-play-";
+    name += std::to_string(::getpid());
+    name += ".sav";
     game->PrepareSave();
     if (!game->SaveLoadableGame(name, folder, why))
         return {};
