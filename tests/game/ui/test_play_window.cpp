@@ -179,9 +179,10 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
         return PixelNear({230, 700}, 0x252F41) && target.rgb != emptyTarget.rgb && LightPixels(target) > 30;
     })) << vltr.Err();
 
-    // Submit empties the strip: the portrait goes.
+    // Submit empties the strip: the portrait goes, and with no target
+    // picture no frame is left behind: the strip's own colour shows.
     Click(kSubmit);
-    ASSERT_TRUE(Until([&] { return PixelNear({276, 660}, 0x121722); })) << vltr.Err();
+    ASSERT_TRUE(Until([&] { return PixelNear({276, 660}, 0x1F293D); })) << vltr.Err();
 
     // Menu, Save Game, the name typed at once (the box takes the keys as the
     // pop-up opens), Save: the file appears and the pop-up goes.

@@ -558,14 +558,17 @@ TEST(DialogsDisplay, PortraitsChosenForNewCharactersLeaveTheWorklistAndAreSaved)
     int left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_TRUE(TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kWorklist, &left, &top, &right, &bottom));
     left += run.formX + 4, right += run.formX - 20, top += run.formY + 2, bottom += run.formY - 2;
-    // Five lines of the new scenario's alliances, then three for each
-    // character (portrait, starting location, group) and one more each
-    // (group category) below the box's foot.
+    // Two lines of what keeps the new scenario from playing (no victory
+    // condition, a regime that falls on its first day), five of its
+    // alliances, then three for each character (portrait, starting
+    // location, group) and one more each (group category) below the box's
+    // foot.
+    const size_t leading = 2 + 5;
     Grab named;
     std::vector<std::vector<uint32_t>> namedLines;
     ASSERT_TRUE(named.WaitSteady(run.display, run.window, [&](const Grab& g) {
         namedLines = WorklistLines(g, left, top, right, bottom);
-        return namedLines.size() >= 5 + 2 * 3;
+        return namedLines.size() >= leading + 2 * 3;
     })) << "the worklist shows " << namedLines.size() << " lines";
 
     run.ClickFormButton(393, 251);
@@ -587,9 +590,9 @@ TEST(DialogsDisplay, PortraitsChosenForNewCharactersLeaveTheWorklistAndAreSaved)
     ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
 
     // The lines are those shown before less each character's first one.
-    std::vector<std::vector<uint32_t>> expected(namedLines.begin(), namedLines.begin() + 5);
-    for (size_t at = 5; at < namedLines.size(); ++at)
-        if ((at - 5) % 3 != 0 || at >= 5 + 3 * names.size())
+    std::vector<std::vector<uint32_t>> expected(namedLines.begin(), namedLines.begin() + leading);
+    for (size_t at = leading; at < namedLines.size(); ++at)
+        if ((at - leading) % 3 != 0 || at >= leading + 3 * names.size())
             expected.push_back(namedLines[at]);
     Grab kept;
     std::vector<std::vector<uint32_t>> keptLines;
