@@ -185,9 +185,11 @@ struct Choice {
     int downs;
     const char* item;  // the record's item
 };
+// A neighbourhood and a city building: a region and a national-map feature
+// keep the names the national map finds them by.
 const Choice kChoices[] = {
-    {kDemographicsDialog, int(place_ids::kPlaceTree), 1, "Capital Province"},
-    {kMapFeaturesDialog, int(place_ids::kFeatureTree), 2, "Dunmere Power Station"},
+    {kDemographicsDialog, int(place_ids::kPlaceTree), 3, "NBHD_EASTERN_TENEMENTS"},
+    {kMapFeaturesDialog, int(place_ids::kFeatureTree), 4, "BLDG_ASSEMBLY_HALL"},
 };
 
 const Choice* ChoiceOf(UINT layout)
@@ -302,7 +304,8 @@ struct Findings {
 
 // The notes a box shows beside itself: no window to answer, the keys stay
 // with the box.
-const char* const kNotes[] = {"Digits Only", "Number Too Large", "Number Too Small", "Name Taken", "No Commas"};
+const char* const kNotes[] = {"Digits Only", "Number Too Large", "Number Too Small", "Name Taken", "No Commas",
+                              "Map Name Kept", "Named in Scripts"};
 
 bool IsNote(const std::string& name)
 {
@@ -753,9 +756,9 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
         {kObjectivesButton, kObjectivesDialog, "Objectives", kObjectiveDescriptionEdit, kObjectiveList, "", ""},
         // The tree's chosen place, beside another of its kind.
         {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlaceGameName),
-         int(place_ids::kPlaceTree), "", "", "Eastern Plains"},
+         int(place_ids::kPlaceTree), "", "", "Government District"},
         {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureName),
-         int(place_ids::kFeatureTree), "", "", "Fort Drennick"},
+         int(place_ids::kFeatureTree), "", "", "Council Palace"},
     };
     std::vector<std::string> keptNames;
     {
