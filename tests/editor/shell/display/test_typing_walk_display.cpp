@@ -161,7 +161,7 @@ const Box kBoxes[] = {
     {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlaceNotes), BoxKind::MultiLine, 'd', ""},
     {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlacePercent), BoxKind::Number, 0,
      "7"},
-    {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureName), BoxKind::Name, 'M', ""},
+    // A national-map feature keeps its map name (test_rename_walk_display.cpp).
     {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureNotes), BoxKind::MultiLine, 'm', ""},
     {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureResilience), BoxKind::Number, 0,
      "3"},
@@ -185,11 +185,11 @@ struct Choice {
     int downs;
     const char* item;  // the record's item
 };
-// A neighbourhood and a city building: a region and a national-map feature
-// keep the names the national map finds them by.
+// A neighbourhood, whose name the editor may change: a region keeps the
+// name the national map finds it by.
 const Choice kChoices[] = {
     {kDemographicsDialog, int(place_ids::kPlaceTree), 3, "NBHD_EASTERN_TENEMENTS"},
-    {kMapFeaturesDialog, int(place_ids::kFeatureTree), 4, "BLDG_ASSEMBLY_HALL"},
+    {kMapFeaturesDialog, int(place_ids::kFeatureTree), 2, "Dunmere Power Station"},
 };
 
 const Choice* ChoiceOf(UINT layout)
@@ -757,8 +757,6 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
         // The tree's chosen place, beside another of its kind.
         {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlaceGameName),
          int(place_ids::kPlaceTree), "", "", "Government District"},
-        {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureName),
-         int(place_ids::kFeatureTree), "", "", "Council Palace"},
     };
     std::vector<std::string> keptNames;
     {
