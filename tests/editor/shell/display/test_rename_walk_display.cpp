@@ -332,15 +332,20 @@ bool Save(EditorOnSample& run)
         kWait);
 }
 
-// What the headless runner says playing the saved scenario some days.
+// What the headless runner says playing the saved scenario some days: its
+// output, which shows the first kinds of report, then the reporter's log,
+// which holds them all.
 std::string Played(EditorOnSample& run, int days)
 {
-    const fs::path out = run.base / "played.txt";
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 ") + VLTR_VLTRSIM +
-                                " --data " + (run.base / "vltr").string() + " --load " + run.scenario + " --days " +
-                                std::to_string(days) + " --dump >" + out.string() + " 2>&1";
+    const fs::path out = run.base / "played.txt", log = run.base / "defaultlog.html";
+    std::error_code ec;
+    fs::remove(log, ec);
+    const std::string command = "cd " + run.base.string() + " && ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 " +
+                                VLTR_VLTRSIM + " --data " + (run.base / "vltr").string() + " --load " +
+                                run.scenario + " --days " + std::to_string(days) + " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
-    std::string said = xclient::ReadFile(out.string());
+    std::string said = xclient::ReadFile(out.string()) + "\n" + xclient::ReadFile(log.string());
+    std::replace(said.begin(), said.end(), '<', '\n');
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         said += "\n(vltrsim failed)";
     return said;
@@ -452,7 +457,9 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
     ASSERT_NE(quoted, std::string::npos);
     text.replace(quoted, 21, "\"Government Quarter\"");
     std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
-    const std::vector<std::string> reports = LinkReports(Played(run, 3));
+    std::vector<std::string> reports = LinkReports(Played(run, 3));
+    std::sort(reports.begin(), reports.end());
+    reports.erase(std::unique(reports.begin(), reports.end()), reports.end());
     for (const std::string& r : reports)
         faults.push_back("vltrsim: " + r);
 
