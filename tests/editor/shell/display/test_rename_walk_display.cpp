@@ -42,6 +42,8 @@ using namespace plotforge_display;
 using namespace plotforge_ids;
 
 constexpr int kWait = EditorOnSample::kStartMs;
+// More rows than the sample's trees and lists show.
+constexpr int kTreeRows = 40;
 
 // The shown control of the id, the deepest.
 mfc::Window* FindShown(mfc::Window* w, int id, int depth = 0, int* found = nullptr)
@@ -69,11 +71,31 @@ struct Spot {
     bool found = false;
 };
 
-Spot SpotIn(CWnd& dialog, int id)
+// The shown list box of the id nearest the dialog (a page may give the
+// same id to a control of its own).
+mfc::Window* FindListBox(mfc::Window* top, int id)
+{
+    std::vector<mfc::Window*> level{top};
+    while (!level.empty()) {
+        std::vector<mfc::Window*> next;
+        for (mfc::Window* w : level)
+            for (mfc::Window* c : w->children) {
+                if (!c->visible)
+                    continue;
+                if (c->id == id && c->kind == mfc::Kind::ListBox)
+                    return c;
+                next.push_back(c);
+            }
+        level = next;
+    }
+    return nullptr;
+}
+
+Spot SpotIn(CWnd& dialog, int id, bool listBox = false)
 {
     Spot s;
     mfc::Window* top = dialog.Model();
-    mfc::Window* box = top ? FindShown(top, id) : nullptr;
+    mfc::Window* box = !top ? nullptr : listBox ? FindListBox(top, id) : FindShown(top, id);
     if (!box)
         return s;
     int x = box->rect.Width() / 2, y = box->rect.Height() / 2;
@@ -189,22 +211,60 @@ Dialog OpenDialog(EditorOnSample& run, Headless& layout, const char* title, UINT
             formButton = control;
     layout.InDialog(formButton, id, [&](CWnd& w) {
         for (int control : ids)
-            d.spots.push_back(SpotIn(w, control));
+            d.spots.push_back(SpotIn(w, control, control == character_ids::kCharacterList));
     });
     run.ClickFormButton(button->x, button->y);
     d.window = run.WaitForDialog(title);
     return d;
 }
 
-// The tree's first row clicked, then Down to the row: the place chosen by
-// keys, as the number walk chooses it.
-void ChooseRow(EditorOnSample& run, unsigned long dialog, const Spot& tree, int row)
+// A row of a tree chosen by keys in a dialog just opened: the first row
+// shown clicked, Up past every row above, then Down to the row. The dialog
+// hands a row it refuses (a country, a city, in Map Features a region) back
+// to the row chosen before it, so the row is one no refused row follows a
+// chosen one on the way to.
+void ChooseRow(EditorOnSample& run, unsigned long dialog, const Spot& list, int row, int rows)
 {
-    Click(dialog, tree.x - tree.width / 2 + 70, tree.y - tree.height / 2 + 10);
+    Click(dialog, list.x - list.width / 2 + 70, list.y - list.height / 2 + 10);
+    std::string keys;
+    for (int i = 0; i < rows; ++i)
+        keys += " Up";
     for (int i = 0; i < row; ++i)
-        Key("Down");
+        keys += " Down";
+    // One key at a time, each given its while: a refused row (a country or
+    // city) is handed back by the dialog as the keys come.
+    xclient::Shell("xdotool key --delay 120" + keys);
     Grab chosen;
     chosen.WaitSteady(run.display, dialog, kWait);
+}
+
+// A list's row clicked where it is drawn: the band of the row the dialog
+// selected as it opened is found on the screen down the list's middle (a
+// blue one), and the row is its height times the row below it. (Chosen by
+// keys, a row would give a page the keys, and the next keys would miss
+// the list.)
+bool ClickListRow(EditorOnSample& run, unsigned long dialog, const Spot& list, int row)
+{
+    Grab shown;
+    shown.WaitSteady(run.display, dialog, kWait);
+    auto blue = [&](int y) {
+        const uint32_t c = shown.rgb[size_t(y) * size_t(shown.width) + size_t(list.x)];
+        const int r = int(c >> 16) & 0xFF, b = int(c) & 0xFF;
+        return b > r + 80;
+    };
+    int first = -1, last = -1;
+    for (int y = 0; y < shown.height && (first < 0 || last < 0); ++y) {
+        if (first < 0 && blue(y))
+            first = y;
+        else if (first >= 0 && !blue(y))
+            last = y - 1;
+    }
+    if (first < 0 || last < first)
+        return false;
+    const int height = last - first + 1;
+    Click(dialog, list.x, first + row * height + height / 2);
+    shown.WaitSteady(run.display, dialog, kWait);
+    return true;
 }
 
 // The box clicked, its text replaced by the typing and left with Tab; true
@@ -272,22 +332,28 @@ bool Save(EditorOnSample& run)
         kWait);
 }
 
-// What the headless runner says playing the saved scenario some days.
+// What the headless runner says playing the saved scenario some days: its
+// output, which shows the first kinds of report, then the reporter's log,
+// which holds them all.
 std::string Played(EditorOnSample& run, int days)
 {
-    const fs::path out = run.base / "played.txt";
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 ") + VLTR_VLTRSIM +
-                                " --data " + (run.base / "vltr").string() + " --load " + run.scenario + " --days " +
-                                std::to_string(days) + " --dump >" + out.string() + " 2>&1";
+    const fs::path out = run.base / "played.txt", log = run.base / "defaultlog.html";
+    std::error_code ec;
+    fs::remove(log, ec);
+    const std::string command = "cd " + run.base.string() + " && ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 " +
+                                VLTR_VLTRSIM + " --data " + (run.base / "vltr").string() + " --load " +
+                                run.scenario + " --days " + std::to_string(days) + " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
-    std::string said = xclient::ReadFile(out.string());
+    std::string said = xclient::ReadFile(out.string()) + "\n" + xclient::ReadFile(log.string());
+    std::replace(said.begin(), said.end(), '<', '\n');
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         said += "\n(vltrsim failed)";
     return said;
 }
 
-// The lines of the runner's words that tell of a broken link or a name
-// not found.
+// The lines of the runner's words that tell of a feature without a region
+// or a name not found. (Without the cities' scenes the runner finds no
+// building's neighbourhood, whatever the scenario.)
 std::vector<std::string> LinkReports(const std::string& said)
 {
     std::vector<std::string> found;
@@ -295,7 +361,7 @@ std::vector<std::string> LinkReports(const std::string& said)
     while (at < said.size()) {
         const size_t end = std::min(said.find('\n', at), said.size());
         const std::string line = said.substr(at, end - at);
-        for (const char* mark : {"has no region", "has no neighborhood", "Invalid", "not Found", "(vltrsim failed)"})
+        for (const char* mark : {"has no region", "Invalid", "not Found", "(vltrsim failed)"})
             if (line.find(mark) != std::string::npos) {
                 found.push_back(line);
                 break;
@@ -323,7 +389,7 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
         Headless layout(run.base / "vltr", run.scenario);
         ASSERT_TRUE(layout.opened);
 
-        // Demographics: a region renamed, then a neighbourhood.
+        // Demographics, opened once for a neighbourhood and once for a region.
         int regionRow = -1, hoodRow = -1;
         layout.InDialog(kDemographicsButton, kDemographicsDialog, [&](CWnd& w) {
             auto& d = dynamic_cast<CDemographicsDlg&>(w);
@@ -332,42 +398,53 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
         });
         ASSERT_GT(regionRow, 0);
         ASSERT_GT(hoodRow, 0);
-        Dialog demo = OpenDialog(run, layout, "Demographics", kDemographicsDialog,
-                                 {int(kPlaceTree), int(kPlaceGameName), int(kPlaceNotes), IDOK});
-        ASSERT_NE(demo.window, 0u) << "no Demographics dialog";
-        for (const Spot& s : demo.spots)
-            ASSERT_TRUE(s.found);
-        ChooseRow(run, demo.window, demo.spots[0], regionRow);
-        Click(demo.window, demo.spots[2].x, demo.spots[2].y);
-        Key("ctrl+a");
-        TypeKeys(run.base, notes);
         std::string shown;
-        if (!RenameAndLeave(run, demo.window, demo.spots[1], "Eastern Steppe", "Map Name Kept", &shown))
-            faults.push_back("a region renamed without a word");
-        if (shown != "Eastern Plains")
-            faults.push_back("the region's box shows \"" + shown + "\", not the map's name");
-        ChooseRow(run, demo.window, demo.spots[0], hoodRow);
-        if (!RenameAndLeave(run, demo.window, demo.spots[1], "Government Quarter", "Named in Scripts", &shown))
-            faults.push_back("a neighbourhood the scripts name renamed without a word");
-        if (shown != "Government Quarter")
-            faults.push_back("the neighbourhood's box shows \"" + shown + "\"");
-        ASSERT_TRUE(Press(run, demo.window, demo.spots[3], "Demographics", &faults)) << "Demographics stayed";
+        for (const bool region : {false, true}) {
+            Dialog demo = OpenDialog(run, layout, "Demographics", kDemographicsDialog,
+                                     {int(kPlaceTree), int(kPlaceGameName), int(kPlaceNotes), IDOK});
+            ASSERT_NE(demo.window, 0u) << "no Demographics dialog";
+            for (const Spot& s : demo.spots)
+                ASSERT_TRUE(s.found);
+            ChooseRow(run, demo.window, demo.spots[0], region ? regionRow : hoodRow, kTreeRows);
+            Click(demo.window, demo.spots[1].x, demo.spots[1].y);
+            const std::string chosen = ShownInFocused(run);
+            if (chosen != (region ? "Eastern Plains" : "Government District"))
+                faults.push_back("the place chosen is \"" + chosen + "\"");
+            if (region) {
+                Click(demo.window, demo.spots[2].x, demo.spots[2].y);
+                Key("ctrl+a");
+                TypeKeys(run.base, notes);
+                if (!RenameAndLeave(run, demo.window, demo.spots[1], "Eastern Steppe", "Map Name Kept", &shown))
+                    faults.push_back("a region renamed without a word");
+                if (shown != "Eastern Plains")
+                    faults.push_back("the region's box shows \"" + shown + "\", not the map's name");
+            } else {
+                if (!RenameAndLeave(run, demo.window, demo.spots[1], "Government Quarter", "Named in Scripts", &shown))
+                    faults.push_back("a neighbourhood the scripts name renamed without a word");
+                if (shown != "Government Quarter")
+                    faults.push_back("the neighbourhood's box shows \"" + shown + "\"");
+            }
+            ASSERT_TRUE(Press(run, demo.window, demo.spots[3], "Demographics", &faults)) << "Demographics stayed";
+        }
 
         // Map Features: a feature of the national map renamed.
-        int fortRow = -1;
+        int featureRow = -1;
         layout.InDialog(kMapFeaturesButton, kMapFeaturesDialog, [&](CWnd& w) {
-            fortRow = TreeRow(dynamic_cast<CMapFeaturesDlg&>(w).m_tree, "Fort Drennick");
+            featureRow = TreeRow(dynamic_cast<CMapFeaturesDlg&>(w).m_tree, "Dunmere Power Station");
         });
-        ASSERT_GT(fortRow, 0);
+        ASSERT_GT(featureRow, 0);
         Dialog features =
             OpenDialog(run, layout, "Map Features", kMapFeaturesDialog, {int(kFeatureTree), int(kFeatureName), IDOK});
         ASSERT_NE(features.window, 0u) << "no Map Features dialog";
         for (const Spot& s : features.spots)
             ASSERT_TRUE(s.found);
-        ChooseRow(run, features.window, features.spots[0], fortRow);
-        if (!RenameAndLeave(run, features.window, features.spots[1], "Fort Drennack", "Map Name Kept", &shown))
+        ChooseRow(run, features.window, features.spots[0], featureRow, kTreeRows);
+        Click(features.window, features.spots[1].x, features.spots[1].y);
+        if (ShownInFocused(run) != "Dunmere Power Station")
+            faults.push_back("the feature chosen is not Dunmere Power Station");
+        if (!RenameAndLeave(run, features.window, features.spots[1], "Dunmere Power Plant", "Map Name Kept", &shown))
             faults.push_back("a map feature renamed without a word");
-        if (shown != "Fort Drennick")
+        if (shown != "Dunmere Power Station")
             faults.push_back("the feature's box shows \"" + shown + "\", not the map's name");
         ASSERT_TRUE(Press(run, features.window, features.spots[2], "Map Features", &faults)) << "Map Features stayed";
     }
@@ -380,38 +457,12 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
     ASSERT_NE(quoted, std::string::npos);
     text.replace(quoted, 21, "\"Government Quarter\"");
     std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
-    const std::vector<std::string> reports = LinkReports(Played(run, 3));
+    std::vector<std::string> reports = LinkReports(Played(run, 3));
+    std::sort(reports.begin(), reports.end());
+    reports.erase(std::unique(reports.begin(), reports.end()), reports.end());
     for (const std::string& r : reports)
         faults.push_back("vltrsim: " + r);
 
-    // A character the scripts name renamed; the dialog cancelled.
-    {
-        Headless layout(run.base / "vltr", run.scenario);
-        ASSERT_TRUE(layout.opened);
-        int row = -1;
-        layout.InDialog(kCharactersButton, kCharactersDialog, [&](CWnd& w) {
-            auto& d = dynamic_cast<CCharactersDlg&>(w);
-            row = d.m_list.FindStringExact(-1, "Ilse Marhold");
-        });
-        ASSERT_GE(row, 0);
-        Dialog people = OpenDialog(run, layout, "Characters", kCharactersDialog,
-                                   {character_ids::kCharacterList, character_ids::kNameEdit, IDCANCEL});
-        ASSERT_NE(people.window, 0u) << "no Characters dialog";
-        for (const Spot& s : people.spots)
-            ASSERT_TRUE(s.found);
-        Click(people.window, people.spots[0].x, people.spots[0].y);
-        Key("Home");
-        for (int i = 0; i < row; ++i)
-            Key("Down");
-        Grab chosen;
-        chosen.WaitSteady(run.display, people.window, kWait);
-        std::string shown;
-        if (!RenameAndLeave(run, people.window, people.spots[1], "Ilse Venn", "Named in Scripts", &shown))
-            faults.push_back("a character the scripts name renamed without a word");
-        if (shown != "Ilse Venn")
-            faults.push_back("the character's box shows \"" + shown + "\"");
-        ASSERT_TRUE(Press(run, people.window, people.spots[2], "Characters", &faults)) << "Characters stayed";
-    }
     EXPECT_TRUE(run.Close());
 
     // Opened again: the region keeps its name and what was typed for it.
@@ -419,7 +470,7 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
     ASSERT_TRUE(after.opened);
     for (const editor::WorklistEntry& e : after.e.doc->WorklistEntries().Entries())
         if (e.text == editor::RegionDemographicsText("Eastern Plains") ||
-            e.text == editor::MapFeatureValuesText("Fort Drennick"))
+            e.text == editor::MapFeatureValuesText("Dunmere Power Station"))
             faults.push_back("the worklist opened again lists " + e.text);
     after.InDialog(kDemographicsButton, kDemographicsDialog, [&](CWnd& w) {
         auto& d = dynamic_cast<CDemographicsDlg&>(w);
@@ -447,6 +498,56 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
                 faults.push_back("Eastern Plains opened again shows the notes \"" + kept + "\"");
         }
     });
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string all;
+        for (const std::string& f : faults)
+            all += f + "\n";
+        return all;
+    }();
+}
+
+// A character the sample's scripts name, renamed in the Characters dialog:
+// the box names the scripts and lines that keep the old name.
+TEST(RenameWalkDisplay, ACharacterTheScriptsNameIsRenamedWithAWordBesideTheBox)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb, xdotool or openbox";
+    EditorOnSample run("rename-walk-people");
+    run.windowManager = true;
+    ASSERT_EQ(run.Start(), "");
+    std::vector<std::string> faults;
+    {
+        Headless layout(run.base / "vltr", run.scenario);
+        ASSERT_TRUE(layout.opened);
+        int row = -1;
+        layout.InDialog(kCharactersButton, kCharactersDialog, [&](CWnd& w) {
+            auto& d = dynamic_cast<CCharactersDlg&>(w);
+            row = d.m_list.FindStringExact(-1, "Ilse Marhold");
+        });
+        ASSERT_GE(row, 0);
+        Dialog people = OpenDialog(run, layout, "Characters", kCharactersDialog,
+                                   {character_ids::kCharacterList, character_ids::kNameEdit, IDCANCEL});
+        ASSERT_NE(people.window, 0u) << "no Characters dialog";
+        for (const Spot& s : people.spots)
+            ASSERT_TRUE(s.found);
+        // A click the busy dialog missed is made again.
+        std::string before;
+        for (int attempt = 0; attempt < 3 && before != "Ilse Marhold"; ++attempt) {
+            if (!ClickListRow(run, people.window, people.spots[0], row))
+                continue;
+            Click(people.window, people.spots[1].x, people.spots[1].y);
+            before = ShownInFocused(run);
+        }
+        if (before != "Ilse Marhold")
+            faults.push_back("the character chosen is \"" + before + "\"");
+        std::string shown;
+        if (!RenameAndLeave(run, people.window, people.spots[1], "Ilse Venn", "Named in Scripts", &shown))
+            faults.push_back("a character the scripts name renamed without a word");
+        if (shown != "Ilse Venn")
+            faults.push_back("the character's box shows \"" + shown + "\"");
+        ASSERT_TRUE(Press(run, people.window, people.spots[2], "Characters", &faults)) << "Characters stayed";
+    }
+    EXPECT_TRUE(run.Close());
     EXPECT_TRUE(faults.empty()) << [&] {
         std::string all;
         for (const std::string& f : faults)

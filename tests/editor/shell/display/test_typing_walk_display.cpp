@@ -161,7 +161,7 @@ const Box kBoxes[] = {
     {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlaceNotes), BoxKind::MultiLine, 'd', ""},
     {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlacePercent), BoxKind::Number, 0,
      "7"},
-    {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureName), BoxKind::Name, 'M', ""},
+    // A national-map feature keeps its map name (test_rename_walk_display.cpp).
     {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureNotes), BoxKind::MultiLine, 'm', ""},
     {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureResilience), BoxKind::Number, 0,
      "3"},
@@ -185,8 +185,10 @@ struct Choice {
     int downs;
     const char* item;  // the record's item
 };
+// A neighbourhood, whose name the editor may change: a region keeps the
+// name the national map finds it by.
 const Choice kChoices[] = {
-    {kDemographicsDialog, int(place_ids::kPlaceTree), 1, "Capital Province"},
+    {kDemographicsDialog, int(place_ids::kPlaceTree), 3, "NBHD_EASTERN_TENEMENTS"},
     {kMapFeaturesDialog, int(place_ids::kFeatureTree), 2, "Dunmere Power Station"},
 };
 
@@ -302,7 +304,8 @@ struct Findings {
 
 // The notes a box shows beside itself: no window to answer, the keys stay
 // with the box.
-const char* const kNotes[] = {"Digits Only", "Number Too Large", "Number Too Small", "Name Taken", "No Commas"};
+const char* const kNotes[] = {"Digits Only", "Number Too Large", "Number Too Small", "Name Taken", "No Commas",
+                              "Map Name Kept", "Named in Scripts"};
 
 bool IsNote(const std::string& name)
 {
@@ -753,9 +756,7 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
         {kObjectivesButton, kObjectivesDialog, "Objectives", kObjectiveDescriptionEdit, kObjectiveList, "", ""},
         // The tree's chosen place, beside another of its kind.
         {kDemographicsButton, kDemographicsDialog, "Demographics", int(place_ids::kPlaceGameName),
-         int(place_ids::kPlaceTree), "", "", "Eastern Plains"},
-        {kMapFeaturesButton, kMapFeaturesDialog, "Map Features", int(place_ids::kFeatureName),
-         int(place_ids::kFeatureTree), "", "", "Fort Drennick"},
+         int(place_ids::kPlaceTree), "", "", "Government District"},
     };
     std::vector<std::string> keptNames;
     {
