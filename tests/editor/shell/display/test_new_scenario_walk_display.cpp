@@ -6,7 +6,8 @@
 // answered No and the title stays as typed; saved then where Save As
 // proposes, the scenario lies in a folder of its own with its map and
 // portrait beside it, names that folder, and its worklist names what keeps
-// it from playing. The boxes are found where the editor's own layout puts
+// it from playing. City Maps opens with the keys on a control that takes
+// them. The boxes are found where the editor's own layout puts
 // them, read from the same editor run headless on a new scenario.
 #include <gtest/gtest.h>
 
@@ -388,6 +389,20 @@ TEST(NewScenarioWalkDisplay, ANewScenarioKeepsItsTitleGoesToAFolderOfItsOwnAndAP
     Shot(run, dialog, "characters-portrait", characters);
     ASSERT_TRUE(PressAt(dialog, characters[3]));
     ASSERT_TRUE(run.WaitGone("Characters"));
+
+    // City Maps opens with the keys on a control that takes them, not on a
+    // city's name, which the national map gives and no typing changes.
+    run.ClickFormButton(10, 385);
+    dialog = run.WaitForDialog("City Maps");
+    ASSERT_NE(dialog, 0u);
+    std::string focused;
+    {
+        xclient::ClipboardOffer mark(run.display, "(nothing copied)");
+        run.CopyFocusedText(&focused);
+    }
+    EXPECT_NE(focused, "Vellamar") << "City Maps opened on the read-only name box";
+    Key("Escape");
+    ASSERT_TRUE(run.WaitGone("City Maps"));
 
     // Saved first into a folder lacking the map: the question names it, No
     // saves nothing and the title stays as typed.
