@@ -62,7 +62,7 @@ inline std::map<HWND, BoxNumberNote>& BoxNumberNotes()
     return notes;
 }
 // As long as a note stands beside its box.
-constexpr uint32_t kBoxNumberNoteMs = 6000;
+constexpr uint32_t kBoxNumberNoteMs = 3500;
 
 inline std::string BoxNumberNoteText(long largest, const std::string& dropped, const std::string& shown)
 {

@@ -13,28 +13,9 @@ namespace mfc::wxnote {
 
 namespace {
 
-// How long a note stays, in milliseconds: long enough to read twice.
-constexpr int kShownMs = 6000;
-
-// The screen rectangle of the control Tab leads to from the box: its next
-// sibling that takes the focus; empty when there is none.
-wxRect NextBox(wxWindow* box)
-{
-    wxWindow* parent = box->GetParent();
-    if (!parent)
-        return {};
-    const wxWindowList& children = parent->GetChildren();
-    bool after = false;
-    for (wxWindow* child : children) {
-        if (child == box) {
-            after = true;
-            continue;
-        }
-        if (after && child->IsShown() && child->IsEnabled() && child->AcceptsFocus())
-            return child->GetScreenRect();
-    }
-    return {};
-}
+// How long a note stays, in milliseconds: long enough to read, short
+// enough not to cover the box below it while the next is typed into.
+constexpr int kShownMs = 3500;
 
 class Note : public wxPopupWindow {
 public:
@@ -80,33 +61,14 @@ public:
     void ShowBeside(wxWindow* box)
     {
         const wxRect under = box->GetScreenRect();
+        wxPoint at(under.GetLeft() + 8, under.GetBottom() + 2);
         const int screen = wxDisplay::GetFromWindow(box);
         const wxRect room = wxDisplay(screen == wxNOT_FOUND ? 0u : unsigned(screen)).GetClientArea();
         const wxSize size = GetSize();
-        // The box the keys go to next stays in sight: the note takes the
-        // first place beside the box (below, to its right, above, to its
-        // left) that keeps clear of it and fits the screen.
-        const wxRect next = NextBox(box);
-        const wxPoint places[] = {{under.GetLeft() + 8, under.GetBottom() + 2},
-                                  {under.GetRight() + 4, under.GetTop()},
-                                  {under.GetLeft() + 8, under.GetTop() - size.y - 2},
-                                  {under.GetLeft() - size.x - 4, under.GetTop()}};
-        wxPoint at = places[0];
-        bool placed = false;
-        for (const wxPoint& p : places) {
-            const wxRect there(p, size);
-            if (room.Contains(there) && (next.IsEmpty() || !there.Intersects(next))) {
-                at = p;
-                placed = true;
-                break;
-            }
-        }
-        if (!placed) {
-            if (at.y + size.y > room.GetBottom())
-                at.y = under.GetTop() - size.y - 2;
-            if (at.x + size.x > room.GetRight())
-                at.x = std::max(room.GetLeft(), room.GetRight() - size.x);
-        }
+        if (at.y + size.y > room.GetBottom())
+            at.y = under.GetTop() - size.y - 2;
+        if (at.x + size.x > room.GetRight())
+            at.x = std::max(room.GetLeft(), room.GetRight() - size.x);
         Position(at, wxSize(0, 0));
         Show();
         m_timer.StartOnce(kShownMs);

@@ -10,8 +10,11 @@
 
 #include "PlotforgeFixture.h"
 #include "ViewFixture.h"
+#include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/Worklist.h"
 #include "editor/shell/WorklistPlayChecks.h"
+#include "game/model/GameData.h"
+#include "game/model/Group.h"
 #include "game/model/Phase.h"
 #include "game/model/PoliticalOrg.h"
 
