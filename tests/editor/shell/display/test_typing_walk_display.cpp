@@ -178,19 +178,37 @@ const Box kBoxes[] = {
 };
 
 // A dialog whose boxes wait for a record: its tree's first item clicked,
-// then Down the times given, which selects the record the boxes edit.
+// then Down the times given, which selects the record the boxes edit. Down
+// stops on a row the dialog refuses to leave for a city's row, so a record
+// below one is clicked where it is drawn instead: `downs` rows below the
+// first, its label `indent` pixels right of the first row's.
 struct Choice {
     UINT layout;
     int tree;
     int downs;
     const char* item;  // the record's item
+    int indent = 0;
 };
 // A neighbourhood, whose name the editor may change: a region keeps the
 // name the national map finds it by.
 const Choice kChoices[] = {
-    {kDemographicsDialog, int(place_ids::kPlaceTree), 3, "NBHD_EASTERN_TENEMENTS"},
+    {kDemographicsDialog, int(place_ids::kPlaceTree), 3, "NBHD_EASTERN_TENEMENTS", 45},
     {kMapFeaturesDialog, int(place_ids::kFeatureTree), 2, "Dunmere Power Station"},
 };
+// A tree's rows, one under another.
+constexpr int kTreeRowPitch = 18;
+
+void ChooseRecord(unsigned long dialog, const Spot& tree, const Choice& choice)
+{
+    const int x = tree.x - tree.width / 2 + 70, y = tree.y - tree.height / 2 + 10;
+    if (choice.indent > 0) {
+        Click(dialog, x + choice.indent, y + kTreeRowPitch * choice.downs);
+        return;
+    }
+    Click(dialog, x, y);
+    for (int i = 0; i < choice.downs; ++i)
+        Key("Down");
+}
 
 const Choice* ChoiceOf(UINT layout)
 {
@@ -430,9 +448,7 @@ void WalkDialogs(EditorOnSample& run, Headless& layout, const std::function<bool
             // The first row's label: a little below the tree's top, past
             // its button.
             ASSERT_TRUE(tree.found) << first.title;
-            Click(dialog, tree.x - tree.width / 2 + 70, tree.y - tree.height / 2 + 10);
-            for (int i = 0; i < choice->downs; ++i)
-                Key("Down");
+            ChooseRecord(dialog, tree, *choice);
             Grab chosen;
             chosen.WaitSteady(run.display, dialog, kWait);
             shown = chosen;
@@ -798,9 +814,7 @@ TEST(TypingWalkDisplay, EveryBoxShowsWhatTheScenarioKeeps)
             if (choice) {
                 // The place chosen as in the number walk: the first row, then down.
                 ASSERT_TRUE(tree.found) << first.title;
-                Click(dialog, tree.x - tree.width / 2 + 70, tree.y - tree.height / 2 + 10);
-                for (int i = 0; i < choice->downs; ++i)
-                    Key("Down");
+                ChooseRecord(dialog, tree, *choice);
                 Grab chosen;
                 chosen.WaitSteady(run.display, dialog, kWait);
                 shown = chosen;
