@@ -42,8 +42,6 @@ using namespace plotforge_display;
 using namespace plotforge_ids;
 
 constexpr int kWait = EditorOnSample::kStartMs;
-// More rows than the sample's trees and lists show.
-constexpr int kTreeRows = 40;
 
 // The shown control of the id, the deepest.
 mfc::Window* FindShown(mfc::Window* w, int id, int depth = 0, int* found = nullptr)
@@ -107,8 +105,10 @@ Spot SpotIn(CWnd& dialog, int id, bool listBox = false)
 
 // The row of the tree's item shown as `text`, counting the rows shown
 // above it (a collapsed branch's items are not shown); -1 when absent.
-int TreeRow(CTreeCtrl& tree, const std::string& text)
+// `depth` gets how many branches hold it (0 for a root).
+int TreeRow(CTreeCtrl& tree, const std::string& text, int* depth = nullptr)
 {
+    int level = 0;
     mfc::Window* model = tree.Model();
     auto expanded = [&](HTREEITEM item) {
         if (!model)
@@ -121,11 +121,16 @@ int TreeRow(CTreeCtrl& tree, const std::string& text)
         for (; item && found < 0; item = tree.GetNextSiblingItem(item)) {
             if (tree.GetItemText(item) == text) {
                 found = row;
+                if (depth)
+                    *depth = level;
                 return;
             }
             ++row;
-            if (expanded(item))
+            if (expanded(item)) {
+                ++level;
                 walk(tree.GetChildItem(item));
+                --level;
+            }
         }
     };
     walk(tree.GetRootItem());
@@ -218,22 +223,15 @@ Dialog OpenDialog(EditorOnSample& run, Headless& layout, const char* title, UINT
     return d;
 }
 
-// A row of a tree chosen by keys in a dialog just opened: the first row
-// shown clicked, Up past every row above, then Down to the row. The dialog
-// hands a row it refuses (a country, a city, in Map Features a region) back
-// to the row chosen before it, so the row is one no refused row follows a
-// chosen one on the way to.
-void ChooseRow(EditorOnSample& run, unsigned long dialog, const Spot& list, int row, int rows)
+// A row of a tree chosen in a dialog just opened, clicked where it is
+// drawn: `row` rows below the first, its label `depth` steps of indent
+// right of the first's. (By keys, Down stops on a row the dialog hands back
+// when the next is refused, a country's or a city's.)
+constexpr int kTreeRowPitch = 18, kTreeIndent = 15;
+void ChooseRow(EditorOnSample& run, unsigned long dialog, const Spot& list, int row, int depth)
 {
-    Click(dialog, list.x - list.width / 2 + 70, list.y - list.height / 2 + 10);
-    std::string keys;
-    for (int i = 0; i < rows; ++i)
-        keys += " Up";
-    for (int i = 0; i < row; ++i)
-        keys += " Down";
-    // One key at a time, each given its while: a refused row (a country or
-    // city) is handed back by the dialog as the keys come.
-    xclient::Shell("xdotool key --delay 120" + keys);
+    Click(dialog, list.x - list.width / 2 + 70 + kTreeIndent * depth,
+          list.y - list.height / 2 + 10 + kTreeRowPitch * row);
     Grab chosen;
     chosen.WaitSteady(run.display, dialog, kWait);
 }
@@ -390,11 +388,11 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
         ASSERT_TRUE(layout.opened);
 
         // Demographics, opened once for a neighbourhood and once for a region.
-        int regionRow = -1, hoodRow = -1;
+        int regionRow = -1, hoodRow = -1, regionDepth = 0, hoodDepth = 0;
         layout.InDialog(kDemographicsButton, kDemographicsDialog, [&](CWnd& w) {
             auto& d = dynamic_cast<CDemographicsDlg&>(w);
-            regionRow = TreeRow(d.m_tree, "Eastern Plains");
-            hoodRow = TreeRow(d.m_tree, "NBHD_GOVERNMENT");
+            regionRow = TreeRow(d.m_tree, "Eastern Plains", &regionDepth);
+            hoodRow = TreeRow(d.m_tree, "NBHD_GOVERNMENT", &hoodDepth);
         });
         ASSERT_GT(regionRow, 0);
         ASSERT_GT(hoodRow, 0);
@@ -405,7 +403,7 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
             ASSERT_NE(demo.window, 0u) << "no Demographics dialog";
             for (const Spot& s : demo.spots)
                 ASSERT_TRUE(s.found);
-            ChooseRow(run, demo.window, demo.spots[0], region ? regionRow : hoodRow, kTreeRows);
+            ChooseRow(run, demo.window, demo.spots[0], region ? regionRow : hoodRow, region ? regionDepth : hoodDepth);
             Click(demo.window, demo.spots[1].x, demo.spots[1].y);
             const std::string chosen = ShownInFocused(run);
             if (chosen != (region ? "Eastern Plains" : "Government District"))
@@ -428,9 +426,9 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
         }
 
         // Map Features: a feature of the national map renamed.
-        int featureRow = -1;
+        int featureRow = -1, featureDepth = 0;
         layout.InDialog(kMapFeaturesButton, kMapFeaturesDialog, [&](CWnd& w) {
-            featureRow = TreeRow(dynamic_cast<CMapFeaturesDlg&>(w).m_tree, "Dunmere Power Station");
+            featureRow = TreeRow(dynamic_cast<CMapFeaturesDlg&>(w).m_tree, "Dunmere Power Station", &featureDepth);
         });
         ASSERT_GT(featureRow, 0);
         Dialog features =
@@ -438,7 +436,7 @@ TEST(RenameWalkDisplay, RenamesKeepTheLinksOrNameTheScriptsAndTheSavedScenarioPl
         ASSERT_NE(features.window, 0u) << "no Map Features dialog";
         for (const Spot& s : features.spots)
             ASSERT_TRUE(s.found);
-        ChooseRow(run, features.window, features.spots[0], featureRow, kTreeRows);
+        ChooseRow(run, features.window, features.spots[0], featureRow, featureDepth);
         Click(features.window, features.spots[1].x, features.spots[1].y);
         if (ShownInFocused(run) != "Dunmere Power Station")
             faults.push_back("the feature chosen is not Dunmere Power Station");
