@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/crt/RegularFile.h"
 
 namespace editor {
 
@@ -140,10 +140,12 @@ std::vector<ScriptQuote> ReadScriptQuotes(const std::string& folder)
     }
     std::sort(scripts.begin(), scripts.end());
     for (const fs::path& p : scripts) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<ScriptQuote> own = QuotesInScript(p.filename().string(), text.str());
+        // Through the one reader: a script swapped for a pipe since the
+        // folder was listed is refused, never waited on.
+        std::string text;
+        if (!ReadCheckedFile(p.string(), FileReadRule(kLargestScript, folder), &text))
+            continue;
+        std::vector<ScriptQuote> own = QuotesInScript(p.filename().string(), text);
         quotes.insert(quotes.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     }
     return quotes;
