@@ -1,5 +1,6 @@
 // What the game will miss in the folder a scenario's title names.
 #include "editor/shell/TitleFolder.h"
+#include "editor/shell/WorklistPlayChecks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -115,18 +116,7 @@ void UpdateTitleFolderWarning(Worklist& list, const GameData& g, const std::stri
 {
     const TitleFolder check = CheckTitleFolder(g, gameDir);
     const std::string text = check.missing.empty() ? std::string() : TitleFolderText(check);
-    bool kept = false;
-    list.RemoveIf([&](const WorklistEntry& e) {
-        if (e.kind != kTitleFolderKind)
-            return false;
-        if (!kept && e.text == text) {
-            kept = true;
-            return false;
-        }
-        return true;
-    });
-    if (!text.empty() && !kept)
-        list.Add({kTitleFolderKind, text, check.folder, "", ""});
+    KeepOneEntry(list, kTitleFolderKind, text, check.folder);
 }
 
 }  // namespace editor

@@ -9,11 +9,10 @@
 #include "game/model/PoliticalOrg.h"
 
 namespace editor {
-namespace {
 
 // Keeps one entry of the kind with the text (none for ""): an entry whose
 // text changed with the scenario is replaced.
-void KeepOne(Worklist& list, int32_t kind, const std::string& text, const std::string& object)
+void KeepOneEntry(Worklist& list, int32_t kind, const std::string& text, const std::string& object)
 {
     bool kept = false;
     list.RemoveIf([&](const WorklistEntry& e) {
@@ -29,7 +28,6 @@ void KeepOne(Worklist& list, int32_t kind, const std::string& text, const std::s
         list.Add({kind, text, object, "", ""});
 }
 
-}  // namespace
 
 std::string NoVictoryConditionText(const GameData& game)
 {
@@ -59,7 +57,7 @@ std::string RegimeCollapseText(const GameData& game)
 
 void UpdateVictoryConditionWarning(Worklist& list, const GameData& game)
 {
-    KeepOne(list, kNoVictoryConditionKind, NoVictoryConditionText(game), "");
+    KeepOneEntry(list, kNoVictoryConditionKind, NoVictoryConditionText(game), "");
 }
 
 void UpdateRegimeCollapseWarning(Worklist& list, const GameData& game)
@@ -68,7 +66,7 @@ void UpdateRegimeCollapseWarning(Worklist& list, const GameData& game)
     for (const PoliticalOrg* org : game.PoliticalOrgs)
         if (org && org->IsGovernment)
             regime = org;
-    KeepOne(list, kRegimeCollapseKind, RegimeCollapseText(game), regime ? regime->Name : "");
+    KeepOneEntry(list, kRegimeCollapseKind, RegimeCollapseText(game), regime ? regime->Name : "");
 }
 
 void UpdatePlayWarnings(Worklist& list, const GameData& game)

@@ -13,6 +13,10 @@ namespace editor {
 
 class Worklist;
 
+// Keeps one entry of the kind with the text (none for ""): an entry whose
+// text changed with the scenario is replaced.
+void KeepOneEntry(Worklist& list, int32_t kind, const std::string& text, const std::string& object);
+
 constexpr int32_t kNoVictoryConditionKind = 30;
 constexpr int32_t kRegimeCollapseKind = 31;
 
