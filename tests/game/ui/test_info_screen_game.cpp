@@ -306,6 +306,22 @@ TEST(InfoScreenGame, ScreensAsDrawn)
 
     ASSERT_TRUE(AdvanceDays(game, 1));
     ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    // The advisor who signs is drawn among the player's people, and how many
+    // draws the frames before it took varies with the machine's speed: the
+    // note is opened again signed by the one the picture shows.
+    GameData* data = GameData::GetCurrent();
+    ASSERT_TRUE(data && data->Messages && data->Messages->GetMessageCount() > 0);
+    GameMessage* welcome = data->Messages->GetMessage(0);
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_FALSE(welcome->MessageAdvisorName.empty());
+    welcome->MessageAdvisorName = "Nadia Kirov";
+    {
+        gbuiEvent click;
+        click.m_code = 1;
+        click.m_controlId = UnifiedMessagePane::kFirstRowId;
+        dynamic_cast<UnifiedMessagePane&>(*host->GetPaneByNumber(UnifiedMessagePane::kPaneNumber)).OnCommand(click);
+        game.Frames(1);
+    }
     ASSERT_TRUE(ChartShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_message_pane_welcome", image));
     EXPECT_TRUE(ui_test::PixelNear(image, 260, 95, 122, 34, 27));    // the urgent row's background
