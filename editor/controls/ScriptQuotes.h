@@ -4,9 +4,11 @@
 // old one. The editor never edits a script: it tells the author where.
 //
 // The rule is kept simple and cheap: a name is quoted when a string literal
-// of one of the scenario folder's own .lua files (not its subfolders) is
-// exactly that name. Comments are not read; a literal keeps the line it
-// starts on.
+// of one of the .lua files the game could load from the scenario's folder
+// (its subfolders too, a few levels deep, no link leading out of it) is
+// exactly that name. Literals joined by ".." count as one when every part
+// is a literal; a part the script computes makes the name unknown.
+// Comments are not read; a literal keeps the line it starts on.
 #pragma once
 
 #include <string>
@@ -17,15 +19,16 @@
 namespace editor {
 
 struct ScriptQuote {
-    std::string file;  // the script's file name, without its folder
+    std::string file;  // the script's path under the scenario's folder ("Lib/Names.lua")
     int line = 0;      // 1-based
     std::string text;  // the literal, its escapes read
 };
 
-// Every string literal of one script's text, in order.
+// Every string literal of one script's text, in order, literals joined by
+// ".." as one; none empty.
 std::vector<ScriptQuote> QuotesInScript(const std::string& file, const std::string& text);
-// Every string literal of the folder's .lua files, the files by name; none
-// for an empty or missing folder.
+// Every string literal of the folder's scripts, the files by name, a
+// folder's own before its subfolders'; none for an empty or missing folder.
 std::vector<ScriptQuote> ReadScriptQuotes(const std::string& folder);
 // The quotes equal to `name`.
 std::vector<ScriptQuote> QuotesOfName(const std::vector<ScriptQuote>& quotes, const std::string& name);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,4 +219,34 @@ TEST(RenameLinks, MapNamesAreKeptAndScriptsQuotingANameLeftAreNamed)
     }
     EXPECT_EQ(EntriesOfKind(again->WorklistEntries(), editor::kScriptNameKind), expected)
         << "the scenario opened again lists the same names";
+}
+
+TEST(RenameLinks, TheNoteNamesAScriptOfASubfolderAndANameItJoins)
+{
+    // A script the game can load from a subfolder of the scenario, naming
+    // the character in two joined literals.
+    SampleRoundTrip s("rename-subfolder", [](const std::filesystem::path& game) {
+        const std::filesystem::path events = game / "Scenarios" / "Sample" / "Scripts" / "Events";
+        std::filesystem::create_directories(events);
+        std::ofstream(events / "Rumours.lua") << "-- Rumours of the editor\nfunction Rumour()\n"
+                                                 "  return VLTR:GetCharacterStatus(\"Ilse \" .. 'Marhold')\nend\n";
+    });
+    ASSERT_TRUE(s.opened);
+    const Open characters = Actors<CCharactersDlg>(int(plotforge_ids::kCharactersDialog), "Ilse Marhold",
+                                                    character_ids::kNameEdit,
+                                                    [](CCharactersDlg& d) -> CWnd& { return *d.m_pDescription; });
+    characters(s, [&](CWnd& d, HWND list, HWND box) {
+        s.e.ui.Type(box, "Ilse Venn");
+        s.e.ui.Focus(list);
+        EXPECT_EQ(Ui::Note(box), "Named in Scripts: The scenario's scripts still name \"Ilse Marhold\": "
+                                 "Objective_Editor.lua line 7, VC_FreeEditor.lua line 5, Scripts/Events/Rumours.lua "
+                                 "line 3. Change them to the new name, or the game will not find it there.");
+        s.e.ui.Ok(d);
+    });
+    const editor::Worklist& list = s.e.doc->WorklistEntries();
+    const auto entry = std::find_if(list.Entries().begin(), list.Entries().end(), [](const editor::WorklistEntry& e) {
+        return e.kind == editor::kScriptNameKind && e.object == "Ilse Marhold";
+    });
+    ASSERT_NE(entry, list.Entries().end());
+    EXPECT_NE(entry->text.find("Scripts/Events/Rumours.lua line 3"), std::string::npos) << entry->text;
 }

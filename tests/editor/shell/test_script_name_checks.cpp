@@ -3,7 +3,11 @@
 // with the scenario.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -142,4 +146,50 @@ TEST(ScriptNameChecks, AnEntryGoesWhenTheNameComesBackAndIsKeptWithTheScenario)
     EXPECT_EQ(list.Size(), 0u);
     s.game.m_reservedStrings.clear();
     s.game.m_reservedNumbers.clear();
+}
+
+TEST(ScriptNameChecks, NamesQuotedInSubfolderScriptsAndJoinedLiteralsAreListed)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* path;  // the script, under the scenario's folder
+        const char* script;
+        std::vector<std::string> listed;  // after Ilse, the district and the capital are renamed
+    };
+    const Case cases[] = {
+        {"a subfolder's script", "Events/Editor.lua", "\nlocal who = \"Ilse Marhold\"\n",
+         {"The scripts name \"Ilse Marhold\", which nothing in the scenario is named: Events/Editor.lua line 2."}},
+        {"a nested subfolder's script, literals joined", "Events/Capital/Win.lua",
+         "if VLTR:Held(\"Government \" .. [[District]]) then\n  return 'Win the ' ..\n 'Capital'\nend\n",
+         {"The scripts name \"Government District\", which nothing in the scenario is named: Events/Capital/Win.lua "
+          "line 1.",
+          "The scripts name \"Win the Capital\", which nothing in the scenario is named: Events/Capital/Win.lua line "
+          "2."}},
+        {"a literal joined to a variable", "Events/Editor.lua", "x = \"Ilse \" .. surname\ny = place .. \"District\"",
+         {}},
+        {"comments", "Events/Editor.lua", "-- \"Ilse Marhold\"\n--[[ \"Win the \" .. \"Capital\" ]]", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::temp_directory_path() / ("script-names-" + std::to_string(::getpid()));
+        fs::create_directories((folder / c.path).parent_path());
+        std::ofstream(folder / c.path) << c.script;
+        Small s;
+        s.game.sScenPath = folder.string() + "/";
+        editor::Worklist list;
+        std::unordered_set<std::string> seen;
+        editor::UpdateScriptNameWarnings(list, s.game, seen);
+        EXPECT_EQ(list.Size(), 0u);
+        s.ilse.Name = "Ilse Venn";
+        s.district.Name = "Government Quarter";
+        s.capital.DescriptionText = "Take the Capital";
+        editor::UpdateScriptNameWarnings(list, s.game, seen);
+        std::vector<std::string> texts;
+        for (const editor::WorklistEntry& e : list.Entries())
+            texts.push_back(e.text);
+        EXPECT_EQ(texts, c.listed);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
 }
