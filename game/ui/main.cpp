@@ -31,8 +31,9 @@
 namespace {
 
 // After SIGINT or SIGTERM the game has a second to take the close (its next
-// frame) and to end, counted from the signal. A sanitizer's build has longer
-// to end: its reports are written at exit, the leak check's last of all.
+// frame) and to end, counted from the signal. A sanitizer's build, several
+// times slower, has longer: a start under load takes seconds before the
+// first frame, and its reports are written at exit, the leak check's last.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VLTR_CLOSE_SANITIZED 1
 #elif defined(__has_feature)
@@ -40,10 +41,11 @@ namespace {
 #define VLTR_CLOSE_SANITIZED 1
 #endif
 #endif
-constexpr double kCloseTakeSeconds = 1.0;
 #ifdef VLTR_CLOSE_SANITIZED
+constexpr double kCloseTakeSeconds = 10.0;
 constexpr double kCloseEndSeconds = 60.0;
 #else
+constexpr double kCloseTakeSeconds = 1.0;
 constexpr double kCloseEndSeconds = 1.0;
 #endif
 

@@ -334,7 +334,7 @@ TEST_F(VltrWindow, SignalsCloseTheWindow)
 // A display that stops answering (its server stopped here) holds the game's
 // main thread in its next call to it, before or after it takes the close:
 // SIGTERM ends the game all the same, by the signal, within its second and
-// saying so. A sanitizer's build has a minute to end, for its exit reports.
+// saying so. A sanitizer's build has longer.
 TEST_F(VltrWindow, SigtermEndsAGameHeldByADisplayThatStoppedAnswering)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
