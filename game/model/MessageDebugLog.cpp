@@ -1,6 +1,8 @@
 // The message system's debug log "messageDebug.log".
 #include "MessageDebugLog.h"
 
+#include <atomic>
+
 #include "GameData.h"
 
 namespace model {
@@ -11,13 +13,32 @@ constexpr size_t kBufferSize = 64 * 1024;
 // How often the note of lines left out is brought up to date between flushes.
 constexpr int64_t kNoteEvery = 4096;
 
+// The process-wide log once made; read without making it.
+std::atomic<MessageDebugLog*> g_made{nullptr};
+
 }  // namespace
 
 MessageDebugLog& MessageDebugLog::Get()
 {
     // Left alive at exit: the C library flushes the open stream then.
-    static MessageDebugLog* log = new MessageDebugLog();
+    static MessageDebugLog* log = [] {
+        MessageDebugLog* made = new MessageDebugLog();
+        g_made.store(made);
+        return made;
+    }();
     return *log;
+}
+
+void MessageDebugLog::FlushUnlessHeld()
+{
+    MessageDebugLog* log = g_made.load();
+    if (!log || !log->m_lock.try_lock())
+        return;
+    if (log->m_file && ftrylockfile(log->m_file) == 0) {
+        fflush_unlocked(log->m_file);
+        funlockfile(log->m_file);
+    }
+    log->m_lock.unlock();
 }
 
 MessageDebugLog::~MessageDebugLog() { Close(); }

@@ -22,6 +22,11 @@ public:
 
     // The process-wide log; never destroyed, so it may be written late.
     static MessageDebugLog& Get();
+    // Writes out the lines the process-wide log's buffer holds, unless a
+    // thread holds the log or its stream now: for a thread that ends the
+    // process while another may be stuck anywhere (it waits on no lock and
+    // makes nothing).
+    static void FlushUnlessHeld();
 
     MessageDebugLog() = default;
     MessageDebugLog(const MessageDebugLog&) = delete;

@@ -13,6 +13,7 @@
 #include "AppCommandLine.h"
 #include "AppTimer.h"
 #include "GameApp.h"
+#include "MessageDebugLog.h"
 #include "Object3DManager.h"
 #include "WinMain.h"
 #include "gbuiInputScript.h"
@@ -29,10 +30,29 @@
 
 namespace {
 
-// After SIGINT or SIGTERM: the seconds the game has to take the close, and
-// then to end.
+// After SIGINT or SIGTERM the game has a second to take the close (its next
+// frame) and to end, counted from the signal. A sanitizer's build, several
+// times slower, has longer: a start under load takes seconds before the
+// first frame, and its reports are written at exit, the leak check's last.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VLTR_CLOSE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VLTR_CLOSE_SANITIZED 1
+#endif
+#endif
+#ifdef VLTR_CLOSE_SANITIZED
 constexpr double kCloseTakeSeconds = 10.0;
 constexpr double kCloseEndSeconds = 60.0;
+#else
+constexpr double kCloseTakeSeconds = 1.0;
+constexpr double kCloseEndSeconds = 1.0;
+#endif
+
+// Before the deadline ends a stuck game: the message log's buffered lines
+// (the deadline flushes the standard streams itself; the HTML log holds
+// none, each line is written whole at once).
+void FlushLogsAtCloseDeadline() { model::MessageDebugLog::FlushUnlessHeld(); }
 
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
@@ -240,9 +260,8 @@ int Run(int argc, char** argv)
     platform::SetDebugSink([](const char* text) { platform::WriteTerminal(stderr, text); });
     platform::win32::InstallCloseSignals();
     // The close is taken at the next frame and the game ends soon after; a
-    // wait that never ends (a stuck thread) does not keep it alive. The
-    // limits leave a slow start or a sanitizer's last report room.
-    platform::win32::InstallCloseDeadline(kCloseTakeSeconds, kCloseEndSeconds);
+    // wait that never ends (a stuck thread) does not keep it alive.
+    platform::win32::InstallCloseDeadline(kCloseTakeSeconds, kCloseEndSeconds, FlushLogsAtCloseDeadline);
     if (!options.m_kDump.empty())
         InstallStateSignal();
     if (headless)

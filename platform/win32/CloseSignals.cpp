@@ -2,8 +2,9 @@
 // the next message call posts WM_CLOSE to every top-level window, so the
 // program ends the way it ends when its window is closed. A second signal
 // ends the process at once, and so does a deadline a program may set for
-// taking the close and for ending after it.
+// taking the close and for ending.
 #include <semaphore.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -44,16 +45,46 @@ extern "C" void OnCloseSignal(int sig)
     std::raise(sig);
 }
 
-// The process ends as the signal ends it, said on the standard error first
-// (written directly: the sinks may be held by the thread that is stuck).
-[[noreturn]] void EndByCloseSignal(int sig, const char* what)
+// What the program writes out before the deadline ends it.
+std::atomic<void (*)()> g_lastFlush{nullptr};
+
+// What a stream's buffer holds, written out unless another thread holds the
+// stream (the stuck one may).
+void FlushUnlessHeld(FILE* stream)
 {
-    char line[160];
-    const int n = std::snprintf(line, sizeof line, "windows: %s after %s; ending now\n", what,
+    if (ftrylockfile(stream) != 0)
+        return;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+}
+
+// The process ends as the signal ends it, said on the standard error first
+// (written directly: the sinks may be held by the thread that is stuck) and
+// with what the streams and the program's logs hold that no stuck thread
+// holds.
+[[noreturn]] void EndByCloseSignal(int sig, const char* what, double seconds)
+{
+    // From here the signal's own action ends the process, and a write that
+    // blocks (a full pipe) is ended by the signal again, a moment later.
+    std::signal(sig, SIG_DFL);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = sig;
+    timer_t backstop;
+    if (timer_create(CLOCK_MONOTONIC, &event, &backstop) == 0) {
+        itimerspec when{};
+        when.it_value.tv_nsec = 500 * 1000 * 1000;
+        timer_settime(backstop, 0, &when, nullptr);
+    }
+    char line[200];
+    const int n = std::snprintf(line, sizeof line, "windows: %s within %g s after %s; ending now\n", what, seconds,
                                 sig == SIGINT ? "SIGINT" : "SIGTERM");
     if (n > 0 && ::write(2, line, static_cast<size_t>(n)) < 0)
         line[0] = '\0';  // nowhere to say it: the end comes all the same
-    std::signal(sig, SIG_DFL);
+    FlushUnlessHeld(stderr);
+    FlushUnlessHeld(stdout);
+    if (void (*flush)() = g_lastFlush.load())
+        flush();
     ::kill(::getpid(), sig);
     // A signal the process had blocked everywhere: ended all the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -67,27 +98,28 @@ void WatchCloseDeadline(double takeSeconds, double endSeconds)
             return;
     }
     using Clock = std::chrono::steady_clock;
-    const auto seconds = [](double s) {
+    const auto after = [](double s) {
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
     };
     const int sig = g_signal.load();
     const auto noted = Clock::now();
     while (!g_delivered.load()) {
-        if (Clock::now() - noted > seconds(takeSeconds))
-            EndByCloseSignal(sig, "the program did not take the close");
+        if (Clock::now() - noted > after(takeSeconds))
+            EndByCloseSignal(sig, "the program did not take the close", takeSeconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(seconds(endSeconds));
-    EndByCloseSignal(sig, "the program did not end");
+    std::this_thread::sleep_until(noted + after(endSeconds));
+    EndByCloseSignal(sig, "the program did not end", endSeconds);
 }
 
 }  // namespace
 
-void InstallCloseDeadline(double takeSeconds, double endSeconds)
+void InstallCloseDeadline(double takeSeconds, double endSeconds, void (*lastFlush)())
 {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true))
         return;
+    g_lastFlush.store(lastFlush);
     sem_init(&g_noted, 0, 0);
     g_watched.store(true);
     // The signals stay with the other threads: this one only waits.

@@ -40,10 +40,14 @@ int DeliveredCloseSignal();
 // (a script's call) asks this to stop early.
 bool CloseSignalNoted();
 // From now on, after SIGINT or SIGTERM the program has `takeSeconds` to
-// take the close (its next message call) and `endSeconds` after that to
-// end; past either the signal's own action ends the process, so that no
-// wait anywhere (a thread joined, a lock) keeps it alive. Once per process.
-void InstallCloseDeadline(double takeSeconds, double endSeconds);
+// take the close (its next message call) and `endSeconds` to end, both
+// counted from the signal; past either the signal's own action ends the
+// process, so that no wait anywhere (a thread joined, a lock) keeps it
+// alive. Before that a line names the limit on the standard error, the
+// standard streams are flushed unless another thread holds them, and
+// `lastFlush` runs (on the watching thread, while any other thread may be
+// stuck anywhere: it may take no lock it could wait on). Once per process.
+void InstallCloseDeadline(double takeSeconds, double endSeconds, void (*lastFlush)() = nullptr);
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.

@@ -990,6 +990,20 @@ TEST_F(MessageTest, DebugLogIsOneBufferedStream)
     log.SetPath(logPath);
 }
 
+// What a thread ending the process writes out: the lines the stream holds.
+TEST_F(MessageTest, DebugLogLinesHeldInItsBufferAreWrittenOutOnTheWayOut)
+{
+    model::MessageDebugLog& log = model::MessageDebugLog::Get();
+    log.WriteLine("held in the buffer");
+    EXPECT_EQ(ReadFile(logPath), "");
+    model::MessageDebugLog::FlushUnlessHeld();
+    EXPECT_EQ(ReadFile(logPath), "held in the buffer\n");
+    // The log goes on as before.
+    log.WriteLine("after");
+    log.Flush();
+    EXPECT_EQ(ReadFile(logPath), "held in the buffer\nafter\n");
+}
+
 TEST_F(MessageTest, DebugLogStartsAfreshAndStopsAtItsLimit)
 {
     model::MessageDebugLog& log = model::MessageDebugLog::Get();

@@ -85,8 +85,7 @@ public:
             const pid_t r = wait4(m_pid, &status, WNOHANG, &usage);
             if (r == m_pid) {
                 m_peakKilobytes = usage.ru_maxrss;
-                m_done = true;
-                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                Ended(status);
                 break;
             }
             if (std::chrono::steady_clock::now() > end) {
@@ -110,12 +109,13 @@ public:
         if (m_done)
             return false;
         int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_done = true;
-            m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+            Ended(status);
         return !m_done;
     }
+    // The signal that ended the program, once it has ended; 0 when it
+    // exited (or was killed at the deadline).
+    int EndingSignal() const { return m_signal; }
     // The largest resident set the program reached, once it has ended.
     long PeakKilobytes() const { return m_peakKilobytes; }
     std::string Err() const
@@ -127,9 +127,17 @@ public:
     }
 
 private:
+    void Ended(int status)
+    {
+        m_done = true;
+        m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
     pid_t m_pid = -1;
     bool m_done = false;
     int m_code = -1;
+    int m_signal = 0;
     long m_peakKilobytes = 0;
     std::filesystem::path m_errFile;
 };

@@ -331,6 +331,33 @@ TEST_F(VltrWindow, SignalsCloseTheWindow)
     }
 }
 
+// A display that stops answering (its server stopped here) holds the game's
+// main thread in its next call to it, before or after it takes the close:
+// SIGTERM ends the game all the same, by the signal, within its second and
+// saying so. A sanitizer's build has longer.
+TEST_F(VltrWindow, SigtermEndsAGameHeldByADisplayThatStoppedAnswering)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's build has longer to end";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's build has longer to end";
+#endif
+#endif
+    std::unique_ptr<fakes::VltrProcess> vltr = Start({"-win", "--screenshot", "shot.png"});
+    ASSERT_TRUE(WaitFor([&] { return Exists("shot.png") || !vltr->Running(); }, 60)) << vltr->Err();
+    ASSERT_TRUE(vltr->Running()) << vltr->Err();
+    m_server.Pause(true);
+    vltr->Signal(SIGTERM);
+    // A guard well under the minute a held game once had, not a measure of
+    // speed: the line names the limit.
+    const bool ended = WaitFor([&] { return !vltr->Running(); }, 5);
+    m_server.Pause(false);
+    ASSERT_TRUE(ended) << vltr->Err();
+    EXPECT_EQ(vltr->EndingSignal(), SIGTERM) << vltr->Err();
+    EXPECT_NE(vltr->Err().find(" within 1 s after SIGTERM; ending now\n"), std::string::npos) << vltr->Err();
+}
+
 // The sample city in a window: drawn (the window is not the clear colour
 // alone), and Esc typed into it ends the program cleanly.
 TEST_F(VltrWindow, ShowsTheCityAndClosesOnEsc)

@@ -80,13 +80,22 @@ public:
     {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
+            Pause(false);
             waitpid(m_pid, nullptr, 0);
         }
     }
     const std::string& Display() const { return m_display; }
+    // Stops the server where it is (a display that no longer answers its
+    // clients), or lets it go on.
+    void Pause(bool paused)
+    {
+        if (m_pid > 0 && paused != m_paused && kill(m_pid, paused ? SIGSTOP : SIGCONT) == 0)
+            m_paused = paused;
+    }
 
 private:
     pid_t m_pid = -1;
+    bool m_paused = false;
     std::string m_display;
 };
 
