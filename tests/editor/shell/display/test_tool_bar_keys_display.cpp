@@ -1,8 +1,9 @@
 // The tool bar by keyboard, through the real window under a window manager:
 // F6 from the form brings the keys to the tool bar, whose first button shows
-// the focus mark; Right moves the mark over the buttons (past the separator),
-// Return presses the one marked as a click does, and Escape gives the keys
-// back to the box they came from, the mark gone.
+// the focus mark; Right, Tab and Shift+Tab move the mark over the buttons
+// (past the separator, round the ends), Return and Space press the one
+// marked as a click does, and Escape gives the keys back to the box they
+// came from, the mark gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,21 @@ TEST(ToolBarKeysDisplay, F6BringsTheKeysToTheToolBarWhichShowsItsFocusMovesItAnd
     EXPECT_TRUE(WaitForMark(
         run, [&](const Mark& m) { return m.pixels >= kMarkPixels && m.left == aboutMark.left; }, &mark))
         << "the mark did not come back to About: " << Describe(mark);
+
+    // Shift+Tab and Tab move the mark as Left and Right do; Space presses
+    // as Return does.
+    Key("shift+Tab");
+    EXPECT_TRUE(WaitForMark(
+        run, [&](const Mark& m) { return m.pixels >= kMarkPixels && m.right < aboutMark.left; }, &mark))
+        << "Shift+Tab did not move the mark left of About: " << Describe(mark);
+    Key("Tab");
+    EXPECT_TRUE(WaitForMark(
+        run, [&](const Mark& m) { return m.pixels >= kMarkPixels && m.left == aboutMark.left; }, &mark))
+        << "Tab did not move the mark back to About: " << Describe(mark);
+    Key("space");
+    ASSERT_NE(run.WaitForDialog("About VLTR Plotforge"), 0u) << "Space on the marked button did not press it";
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("About VLTR Plotforge"));
 
     // Right rounds to the first button again; letters are no keys of the bar's.
     Key("Right");
