@@ -232,11 +232,14 @@ UINT CToolBar::FocusedCommand() const
 void CToolBar::ShowFocus(int index)
 {
     mfc::Window* w = Model();
+    if (index >= 0)
+        m_current = index;
+    // Only a bar that holds the keys shows where they are.
+    if (index >= 0 && mfc::FocusWindow() != m_hWnd)
+        index = -1;
     if (!w || w->toolFocus == index)
         return;
     w->toolFocus = index;
-    if (index >= 0)
-        m_current = index;
     mfc::Changed(w);
 }
 

@@ -445,6 +445,9 @@ TEST(MfcFramework, TheToolBarHoldingTheKeysShowsItsFocusAndPressesIt)
     EXPECT_EQ(mfc::FocusWindow(), edit);
     EXPECT_EQ(ScopedUi::ToolFocus(bar), -1);
     EXPECT_NE(mfc::user::ToolBarKey(bar, VK_RIGHT, false), "") << "the bar moved without the keys";
+    frame.bar.MoveFocus(VK_HOME, false);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), -1) << "a bar without the keys shows a focus";
+    frame.bar.MoveFocus(VK_END, false);
     // Back in the bar the focus is where it was; Shift+F6 leaves it too.
     EXPECT_TRUE(frame.Key(VK_F1 + 5, false, true, false));
     EXPECT_EQ(mfc::FocusWindow(), bar);
