@@ -93,6 +93,11 @@ void ScopedUi::KeySlider(HWND slider, UINT key)
 {
     Act("KeySlider " + Name(slider) + " " + std::to_string(key), user::KeySlider(slider, key));
 }
+void ScopedUi::ToolBarKey(HWND bar, UINT key, bool shift)
+{
+    Act("ToolBarKey " + Name(bar) + " " + std::to_string(key) + (shift ? " shift" : ""),
+        user::ToolBarKey(bar, key, shift));
+}
 void ScopedUi::TrackSlider(HWND slider, int pos)
 {
     Act("TrackSlider " + Name(slider) + " " + std::to_string(pos), user::TrackSlider(slider, pos));
@@ -302,6 +307,12 @@ int ScopedUi::Selection(HWND list)
 {
     Window* w = FindWindow(list);
     return w ? (w->kind == Kind::ListView ? w->selectionMark : w->selection) : -1;
+}
+
+int ScopedUi::ToolFocus(HWND bar)
+{
+    Window* w = FindWindow(bar);
+    return w && w->kind == Kind::ToolBar ? w->toolFocus : -1;
 }
 
 std::pair<int, int> ScopedUi::TextSelection(HWND edit)

@@ -47,6 +47,8 @@ public:
     void DoubleClickItem(HWND control, int index);
     void DragSlider(HWND slider, int pos);
     void KeySlider(HWND slider, UINT key);
+    // A key while the tool bar holds the keys (fails for one it refuses).
+    void ToolBarKey(HWND bar, UINT key, bool shift = false);
     // The thumb held and moved, not let go.
     void TrackSlider(HWND slider, int pos);
     void SetDate(HWND picker, int year, int month, int day);
@@ -76,6 +78,9 @@ public:
     static UINT Check(HWND button);
     static std::vector<std::string> Items(HWND list);
     static int Selection(HWND list);
+    // The tool bar's button showing the focus (its place among the
+    // commands), -1 for none.
+    static int ToolFocus(HWND bar);
     // An edit's selection: start and end (equal: the caret).
     static std::pair<int, int> TextSelection(HWND edit);
     // The note an edit shows beside itself: "title: text", or "" for none.

@@ -151,10 +151,139 @@ BOOL CToolBar::LoadToolBar(UINT id)
 
 BOOL CToolBar::Press(UINT command)
 {
-    if (!command || std::find(m_commands.begin(), m_commands.end(), command) == m_commands.end())
+    if (!command || std::find(m_commands.begin(), m_commands.end(), command) == m_commands.end() ||
+        !IsButtonEnabled(command))
         return FALSE;
     auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
     return frame ? frame->Command(command) : FALSE;
+}
+
+BOOL CToolBar::EnableButton(UINT command, BOOL enable, const char* why)
+{
+    if (!command || std::find(m_commands.begin(), m_commands.end(), command) == m_commands.end())
+        return FALSE;
+    if (enable)
+        m_off.erase(command);
+    else
+        m_off[command] = why ? why : "";
+    // The focus leaves a button turned off for the next that is on.
+    if (mfc::Window* w = Model(); w && w->toolFocus >= 0 && !On(w->toolFocus)) {
+        m_current = w->toolFocus;
+        MoveFocus(VK_RIGHT, false);
+        if (w->toolFocus >= 0 && !On(w->toolFocus))
+            ShowFocus(-1);
+    }
+    mfc::Changed(Model());
+    return TRUE;
+}
+
+BOOL CToolBar::IsButtonEnabled(UINT command) const { return command && !m_off.count(command); }
+
+std::string CToolBar::ButtonName(UINT command) const
+{
+    if (const char* tip = mfc::FindString(command))
+        return std::string(tip).substr(std::string(tip).find('\n') + 1);
+    auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
+    std::function<const mfc::MenuItem*(const std::vector<mfc::MenuItem>&)> find =
+        [&](const std::vector<mfc::MenuItem>& items) {
+            for (const mfc::MenuItem& item : items) {
+                if (item.command == command && !item.text.empty())
+                    return &item;
+                if (const mfc::MenuItem* inner = find(item.items))
+                    return inner;
+            }
+            return static_cast<const mfc::MenuItem*>(nullptr);
+        };
+    const mfc::MenuItem* item = frame && frame->Menu() ? find(frame->Menu()->items) : nullptr;
+    if (!item)
+        return std::to_string(command);
+    std::string label = item->text.substr(0, item->text.find('\t'));
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
+        label.resize(label.size() - 3);
+    return label;
+}
+
+std::string CToolBar::ButtonTip(UINT command) const
+{
+    std::string tip = ButtonName(command);
+    if (auto off = m_off.find(command); off != m_off.end() && !off->second.empty())
+        tip += ": " + off->second;
+    return tip;
+}
+
+bool CToolBar::On(int index) const
+{
+    return index >= 0 && size_t(index) < m_commands.size() && IsButtonEnabled(m_commands[size_t(index)]);
+}
+
+int CToolBar::FocusedButton() const
+{
+    const mfc::Window* w = const_cast<CToolBar*>(this)->Model();
+    return w ? w->toolFocus : -1;
+}
+
+UINT CToolBar::FocusedCommand() const
+{
+    const int at = FocusedButton();
+    return On(at) ? m_commands[size_t(at)] : 0;
+}
+
+void CToolBar::ShowFocus(int index)
+{
+    mfc::Window* w = Model();
+    if (index >= 0)
+        m_current = index;
+    // Only a bar that holds the keys shows where they are.
+    if (index >= 0 && mfc::FocusWindow() != m_hWnd)
+        index = -1;
+    if (!w || w->toolFocus == index)
+        return;
+    w->toolFocus = index;
+    mfc::Changed(w);
+}
+
+BOOL CToolBar::MoveFocus(UINT key, bool shift)
+{
+    const int count = int(m_commands.size());
+    int step = 0, from = FocusedButton() >= 0 ? FocusedButton() : m_current;
+    switch (key) {
+    case VK_RIGHT: step = 1; break;
+    case VK_LEFT: step = -1; break;
+    case VK_TAB: step = shift ? -1 : 1; break;
+    case VK_HOME: step = 1, from = -1; break;
+    case VK_END: step = -1, from = count; break;
+    default: return FALSE;
+    }
+    const bool round = key != VK_HOME && key != VK_END;
+    if (from < 0 && round)
+        from = step > 0 ? -1 : count;
+    for (int i = 1; i <= count; ++i) {
+        int at = from + step * i;
+        if (round)
+            at = ((at % count) + count) % count;
+        if (On(at)) {
+            ShowFocus(at);
+            return TRUE;
+        }
+    }
+    return TRUE;
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS) {
+        // The button that had the focus last, while it is on.
+        if (On(m_current))
+            ShowFocus(m_current);
+        else {
+            m_current = -1;
+            MoveFocus(VK_HOME, false);
+        }
+    } else if (message == WM_KILLFOCUS) {
+        ShowFocus(-1);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 // --- Frames
@@ -311,6 +440,21 @@ BOOL CFrameWnd::ActivateNextPane(bool previous)
     }
     mfc::SetFocusWindow(keys);
     mfc::GetBackend().Focused(keys);
+    return TRUE;
+}
+
+BOOL CFrameWnd::ActivateView()
+{
+    mfc::Window* view = m_view ? mfc::FindWindow(m_view->GetSafeHwnd()) : nullptr;
+    mfc::Window* frame = Model();
+    if (!view || !frame)
+        return FALSE;
+    // The view is the first pane: the cycle comes round to it.
+    for (size_t turns = 0; turns <= frame->children.size(); ++turns) {
+        if (Within(mfc::FindWindow(mfc::FocusWindow()), view))
+            return TRUE;
+        ActivateNextPane(false);
+    }
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,9 +153,32 @@ public:
     const std::vector<UINT>& Commands() const { return m_commands; }
     // The tool bar's button for a command, as a user presses it.
     BOOL Press(UINT command);
+    // A button turned off greys and takes no press; `why` (may be null)
+    // follows its name in its tooltip. FALSE for a command not on the bar.
+    BOOL EnableButton(UINT command, BOOL enable, const char* why = nullptr);
+    BOOL IsButtonEnabled(UINT command) const;
+    // A button's word: the short name after the prompt in its string, else
+    // its item in the frame's menu without the mnemonic and the keys.
+    std::string ButtonName(UINT command) const;
+    // Its tooltip: the name, and why the button is off while it is.
+    std::string ButtonTip(UINT command) const;
+    // While the bar holds the keys one of its buttons shows the focus: the
+    // one that had it last, else the first that is on. The arrow keys, Tab
+    // and Home and End move it over the buttons that are on (the arrows and
+    // Tab round the ends); the model's record holds its place in Commands()
+    // (-1 while the bar does not hold the keys or no button is on).
+    int FocusedButton() const;
+    UINT FocusedCommand() const;
+    // Moves the focus for a key; FALSE for a key that does not move it.
+    BOOL MoveFocus(UINT key, bool shift);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    bool On(int index) const;
+    void ShowFocus(int index);
     std::vector<UINT> m_commands;
+    std::map<UINT, std::string> m_off;  // the buttons turned off, with why
+    int m_current = -1;                 // the button that showed the focus last
     DWORD m_barStyle = 0;
 };
 
@@ -197,6 +221,8 @@ public:
     // it, else its first control that takes them; with one pane they stay
     // where they are in it. FALSE without a view.
     BOOL ActivateNextPane(bool previous);
+    // The keys back into the view, as Next Pane brings them there.
+    BOOL ActivateView();
     void PostNcDestroy() override {}
 
 protected:

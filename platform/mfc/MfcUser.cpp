@@ -599,6 +599,32 @@ std::string Command(HWND frame, UINT command)
     return "";
 }
 
+std::string ToolBarKey(HWND bar, UINT key, bool shift)
+{
+    std::string why;
+    Window* w = Usable(bar, Kind::ToolBar, &why);
+    if (!w)
+        return why;
+    auto* tools = dynamic_cast<CToolBar*>(w->object);
+    auto* frame = w->parent ? dynamic_cast<CFrameWnd*>(w->parent->object) : nullptr;
+    if (!tools || !frame)
+        return "the tool bar has no frame";
+    if (FocusWindow() != bar)
+        return "the tool bar does not hold the keys";
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+        if (const UINT command = tools->FocusedCommand())
+            return Command(frame->GetSafeHwnd(), command);
+        return "no button of the tool bar is on";
+    case VK_ESCAPE:
+        frame->ActivateView();
+        return "";
+    default:
+        return tools->MoveFocus(key, shift) ? "" : "the tool bar takes no such key";
+    }
+}
+
 std::string Close(HWND window)
 {
     if (const std::string why = Disabled(window); !why.empty())

@@ -59,6 +59,11 @@ std::string PressEscape(HWND dialog);
 // on a window is, while the window is disabled: a modal dialog, message box
 // or file dialog runs.
 std::string Command(HWND frame, UINT command);
+// A key while a frame's tool bar holds the keys: the arrows, Tab, Home and
+// End move the focus over its buttons that are on; Return and Space press
+// the focused one, as a click on it does; Escape gives the keys back to the
+// view. Refused for another key, which goes on as it would elsewhere.
+std::string ToolBarKey(HWND bar, UINT key, bool shift);
 // The window's close box: WM_CLOSE.
 std::string Close(HWND window);
 // A window's new client size: WM_SIZE.

@@ -107,6 +107,7 @@ struct Window {
     int pos = 0, rangeMin = 0, rangeMax = 100;
     int lineSize = 1, pageSize = 0;
     HWND buddy = nullptr;
+    int toolFocus = -1;                // tool bar: the button showing the focus, -1 none
     SYSTEMTIME date{};
     bool dateNone = false;
     std::string dateFormat;  // empty: the short date form

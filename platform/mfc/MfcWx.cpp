@@ -73,29 +73,16 @@ wxBitmap BitmapOf(const Pixels& p)
     return wxBitmap(image);
 }
 
-// The toolkit gives some controls a least size of its theme's that a
-// dialog's layout leaves no room for: a closed drop-down list as tall as a
-// push button, a check box's or radio button's mark 14 pixels square with
-// padding about it, and its whole label. Such a control asked for less
-// than that is cut, and the toolkit warns of it on the error stream at
-// every measure. Our controls carry a style class whose rules drop those
-// least sizes and paddings, and a check box's label ends where its box
-// does, so that each control takes the room its layout gives it. The
-// functions are the toolkit's own, found in the process it is loaded in;
-// without them the controls keep the theme's sizes.
-bool MarkCompact(wxWindow* control)
-{
 #ifdef __WXGTK3__
-    static const char* const kClass = "vltr-compact";
+// The program's own style rules over the theme's, loaded once for the
+// screen and held for the program's life; null without the toolkit's
+// functions.
+void* ProgramStyles()
+{
     using NewProvider = void* (*)();
     using LoadProvider = int (*)(void*, const char*, long, void**);
     using DefaultScreen = void* (*)();
     using AddForScreen = void (*)(void*, void*, unsigned);
-    using StyleOf = void* (*)(void*);
-    using AddClass = void (*)(void*, const char*);
-    static const auto styleOf = reinterpret_cast<StyleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
-    static const auto addClass = reinterpret_cast<AddClass>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_class"));
-    // Once for the screen, held for the program's life.
     static void* const provider = []() -> void* {
         const auto make = reinterpret_cast<NewProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
         const auto load = reinterpret_cast<LoadProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
@@ -110,12 +97,38 @@ bool MarkCompact(wxWindow* control)
             "combobox.vltr-compact button.combo arrow { min-height: 0; }\n"
             "checkbutton.vltr-compact, radiobutton.vltr-compact { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
             "checkbutton.vltr-compact check, radiobutton.vltr-compact radio { min-height: 10px; min-width: 10px; "
-            "margin-top: 0; margin-bottom: 0; }\n";
+            "margin-top: 0; margin-bottom: 0; }\n"
+            // The tool bar's button that has the keys: a frame inside its
+            // edge, drawn over the face and taking no room.
+            ".vltr-tool-focus button { box-shadow: inset 0 0 0 2px #1858C8; }\n";
         if (!load(made, rule, -1, nullptr))
             return nullptr;
         add(on, made, 600);  // the application's rules, over the theme's
         return made;
     }();
+    return provider;
+}
+#endif
+
+// The toolkit gives some controls a least size of its theme's that a
+// dialog's layout leaves no room for: a closed drop-down list as tall as a
+// push button, a check box's or radio button's mark 14 pixels square with
+// padding about it, and its whole label. Such a control asked for less
+// than that is cut, and the toolkit warns of it on the error stream at
+// every measure. Our controls carry a style class whose rules drop those
+// least sizes and paddings, and a check box's label ends where its box
+// does, so that each control takes the room its layout gives it. The
+// functions are the toolkit's own, found in the process it is loaded in;
+// without them the controls keep the theme's sizes.
+bool MarkCompact(wxWindow* control)
+{
+#ifdef __WXGTK3__
+    static const char* const kClass = "vltr-compact";
+    using StyleOf = void* (*)(void*);
+    using AddClass = void (*)(void*, const char*);
+    static const auto styleOf = reinterpret_cast<StyleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static const auto addClass = reinterpret_cast<AddClass>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_class"));
+    void* const provider = ProgramStyles();
     void* style = provider && styleOf && addClass && control->GetHandle() ? styleOf(control->GetHandle()) : nullptr;
     if (!style)
         return false;
@@ -132,6 +145,95 @@ bool MarkCompact(wxWindow* control)
     return true;
 #else
     (void)control;
+    return false;
+#endif
+}
+
+#ifdef __WXGTK3__
+// The toolkit's own tool bar inside a tool bar's widget (the widget itself
+// or a container about it); null when there is none.
+void* NativeToolBar(wxToolBar* tools)
+{
+    using TypeOf = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using Children = void* (*)(void*);
+    using Free = void (*)(void*);
+    struct Link {  // a list link as the toolkit's lists lay them out
+        void* data;
+        Link* next;
+        Link* previous;
+    };
+    static const auto toolbarType = reinterpret_cast<TypeOf>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_type"));
+    static const auto containerType = reinterpret_cast<TypeOf>(dlsym(RTLD_DEFAULT, "gtk_container_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto children = reinterpret_cast<Children>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
+    static const auto freeList = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!toolbarType || !containerType || !isA || !children || !freeList || !tools->GetHandle())
+        return nullptr;
+    std::vector<void*> look{tools->GetHandle()};
+    for (size_t i = 0; i < look.size() && i < 16; ++i) {
+        if (isA(look[i], toolbarType()))
+            return look[i];
+        if (!isA(look[i], containerType()))
+            continue;
+        void* list = children(look[i]);
+        for (Link* l = static_cast<Link*>(list); l; l = l->next)
+            look.push_back(l->data);
+        freeList(list);
+    }
+    return nullptr;
+}
+#endif
+
+// Shows the focus on the tool bar's button at `position` (its place among
+// the tools, separators counted), none for -1. False when the toolkit's
+// tool bar cannot be reached; the bar then shows no focus.
+bool MarkToolFocus(wxToolBar* tools, int position)
+{
+#ifdef __WXGTK3__
+    static const char* const kClass = "vltr-tool-focus";
+    using Count = int (*)(void*);
+    using Nth = void* (*)(void*, int);
+    using StyleOf = void* (*)(void*);
+    using SetClass = void (*)(void*, const char*);
+    static const auto count = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_n_items"));
+    static const auto nth = reinterpret_cast<Nth>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    static const auto styleOf = reinterpret_cast<StyleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static const auto addClass = reinterpret_cast<SetClass>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_class"));
+    static const auto removeClass = reinterpret_cast<SetClass>(dlsym(RTLD_DEFAULT, "gtk_style_context_remove_class"));
+    void* bar = NativeToolBar(tools);
+    if (!ProgramStyles() || !count || !nth || !styleOf || !addClass || !removeClass || !bar)
+        return false;
+    const int items = count(bar);
+    for (int i = 0; i < items; ++i)
+        if (void* item = nth(bar, i); item && styleOf(item))
+            (i == position ? addClass : removeClass)(styleOf(item), kClass);
+    return position < items;
+#else
+    (void)tools, (void)position;
+    return false;
+#endif
+}
+
+// The keys to the toolkit's tool bar itself, not to one of its buttons,
+// which would press itself on a space. False when it cannot take them.
+bool GiveToolBarTheKeys(wxToolBar* tools)
+{
+#ifdef __WXGTK3__
+    using SetFlag = void (*)(void*, int);
+    using Grab = void (*)(void*);
+    using IsFocus = int (*)(void*);
+    static const auto canFocus = reinterpret_cast<SetFlag>(dlsym(RTLD_DEFAULT, "gtk_widget_set_can_focus"));
+    static const auto grab = reinterpret_cast<Grab>(dlsym(RTLD_DEFAULT, "gtk_widget_grab_focus"));
+    static const auto isFocus = reinterpret_cast<IsFocus>(dlsym(RTLD_DEFAULT, "gtk_widget_is_focus"));
+    void* bar = tools->GetHandle();
+    if (!canFocus || !grab || !isFocus || !bar)
+        return false;
+    canFocus(bar, 1);
+    grab(bar);
+    return isFocus(bar) != 0;
+#else
+    (void)tools;
     return false;
 #endif
 }
@@ -454,10 +556,13 @@ public:
         auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
         if (it == m_widgets.end() || !it->second->IsShownOnScreen() || !it->second->IsEnabled())
             return;
-        // The toolkit's tool bar takes no keys: its frame's own window holds
-        // them for it, where a letter types nothing.
+        // The toolkit's tool bar is made to hold the keys itself: its frame
+        // would hand them on to the first control of the form, where a
+        // space would press a button. The frame's key hook gives them to
+        // the model's bar.
         if (auto* tools = dynamic_cast<wxToolBar*>(it->second); tools && tools->GetParent()) {
-            tools->GetParent()->SetFocus();
+            if (!GiveToolBarTheKeys(tools))
+                tools->GetParent()->SetFocus();
         } else if (auto* edit = dynamic_cast<wxTextCtrl*>(it->second); edit && m_edits[it->first].left) {
             // The keys come back to a box as they left it (F6 and back):
             // the toolkit would select its whole text, and the next key
@@ -912,6 +1017,30 @@ private:
                     if (e.GetActive())
                         RaiseModal();
                 });
+                // While the tool bar holds the keys, the keys that move
+                // over its buttons, press them and leave it go to the
+                // model's bar; every other key goes on as it would, F6 and
+                // the menus' keys among them.
+                frame->Bind(wxEVT_CHAR_HOOK, [this, h, frame](wxKeyEvent& e) {
+                    Window* bar = FindWindow(FocusWindow());
+                    const bool chord = e.GetModifiers() & ~wxMOD_SHIFT;
+                    if (!bar || bar->kind != Kind::ToolBar || !bar->parent || bar->parent->Handle() != h || chord ||
+                        ControlOf(wxWindow::FindFocus(), frame)) {
+                        e.Skip();
+                        return;
+                    }
+                    if (!user::ToolBarKey(bar->Handle(), wxcodes::KeyFromWx(e.GetKeyCode()), e.ShiftDown()).empty())
+                        e.Skip();
+                    Sync();
+                });
+                // A control clicked takes the keys from the tool bar.
+                frame->Bind(wxEVT_CHILD_FOCUS, [this, h, frame](wxChildFocusEvent& e) {
+                    e.Skip();
+                    Window* bar = FindWindow(FocusWindow());
+                    if (bar && bar->kind == Kind::ToolBar && bar->parent && bar->parent->Handle() == h)
+                        if (Window* control = ControlOf(e.GetWindow(), frame))
+                            SetFocusWindow(control->Handle());
+                });
                 widget = frame;
                 BuildMenu(frame, w);
             } else {
@@ -988,6 +1117,19 @@ private:
                 widget->SetToolTip(wxString::FromUTF8(tip));
             e.Skip();
         });
+    }
+
+    // The model's control a widget (or its inner part) shows; null for the
+    // frame itself, a tool bar and what is no control of the model's.
+    Window* ControlOf(wxWindow* widget, wxWindow* frame)
+    {
+        for (; widget && widget != frame; widget = widget->GetParent())
+            for (const auto& [handle, shown] : m_widgets)
+                if (shown == widget) {
+                    Window* w = FindWindow(reinterpret_cast<HWND>(handle));
+                    return w && w->kind != Kind::ToolBar && w->kind != Kind::Frame ? w : nullptr;
+                }
+        return nullptr;
     }
 
     // Controls that scroll or change by the wheel themselves.
@@ -1777,32 +1919,6 @@ private:
         }
     }
 
-    // A tool's word: the short name after the prompt in its string, else
-    // its item in the frame's menu without the mnemonic and the keys.
-    static std::string ToolLabel(UINT command, Window* frame)
-    {
-        if (const char* tip = FindString(command))
-            return std::string(tip).substr(std::string(tip).find('\n') + 1);
-        auto* f = frame ? dynamic_cast<CFrameWnd*>(frame->object) : nullptr;
-        std::function<const MenuItem*(const std::vector<MenuItem>&)> find = [&](const std::vector<MenuItem>& items) {
-            for (const MenuItem& item : items) {
-                if (item.command == command && !item.text.empty())
-                    return &item;
-                if (const MenuItem* inner = find(item.items))
-                    return inner;
-            }
-            return static_cast<const MenuItem*>(nullptr);
-        };
-        const MenuItem* item = f && f->Menu() ? find(f->Menu()->items) : nullptr;
-        if (!item)
-            return std::to_string(command);
-        std::string label = item->text.substr(0, item->text.find('\t'));
-        label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
-        if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
-            label.resize(label.size() - 3);
-        return label;
-    }
-
     // A frame's tool bar is the frame's own, above its client area; null
     // when the window is no tool bar of a frame.
     wxToolBar* BuildToolBar(Window* w)
@@ -1819,10 +1935,37 @@ private:
                 tools->AddSeparator();
                 continue;
             }
-            tools->AddTool(WxId(command), wxString::FromUTF8(ToolLabel(command, w->parent)), wxNullBitmap);
+            tools->AddTool(WxId(command), wxString::FromUTF8(bar->ButtonName(command)), wxNullBitmap,
+                           wxString::FromUTF8(bar->ButtonTip(command)));
         }
         tools->Realize();
         return tools;
+    }
+
+    // The buttons on or off with their tips, and the focus on the one the
+    // model shows it on.
+    void UpdateTools(Window* w, wxToolBar* tools)
+    {
+        auto* bar = dynamic_cast<CToolBar*>(w->object);
+        if (!bar)
+            return;
+        const std::vector<UINT>& commands = bar->Commands();
+        for (UINT command : commands) {
+            if (!command)
+                continue;
+            const int id = WxId(command);
+            const bool on = bar->IsButtonEnabled(command);
+            if (tools->GetToolEnabled(id) != on)
+                tools->EnableTool(id, on);
+            const wxString tip = wxString::FromUTF8(bar->ButtonTip(command));
+            if (tools->GetToolShortHelp(id) != tip)
+                tools->SetToolShortHelp(id, tip);
+        }
+        const int focus = w->toolFocus >= 0 && size_t(w->toolFocus) < commands.size()
+                              ? tools->GetToolPos(WxId(commands[size_t(w->toolFocus)]))
+                              : -1;
+        if (!MarkToolFocus(tools, focus) && focus >= 0)
+            Log("wx: the tool bar cannot show the focus");
     }
 
     // Brings a widget up to the model's state, sending nothing.
@@ -1843,6 +1986,7 @@ private:
                 if (frame)
                     frame->SendSizeEvent();
             }
+            UpdateTools(w, tools);
             return;
         }
         if (auto nb = m_notebooks.find(w->handle); nb != m_notebooks.end()) {

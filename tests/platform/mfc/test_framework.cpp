@@ -12,6 +12,7 @@
 
 #include "platform/mfc/MfcDriver.h"
 #include "platform/mfc/MfcFrame.h"
+#include "platform/mfc/MfcUser.h"
 #include "platform/registry/Registry.h"
 
 using mfc::ScopedUi;
@@ -374,5 +375,90 @@ TEST(MfcFramework, NextAndPreviousPaneMoveTheKeysBetweenTheViewAndTheToolBar)
     EXPECT_TRUE(frame.Key(VK_F1 + 5, false, false, false));
     EXPECT_EQ(mfc::FocusWindow(), edit);
     EXPECT_EQ(ScopedUi::Text(edit), "abab");
+    frame.DestroyWindow();
+}
+
+// The tool bar holding the keys shows the focus on one of its buttons: the
+// keys move it over the buttons that are on, Return and Space press it as a
+// click does, Escape gives the keys back to the box they came from; a
+// letter is refused, and a button turned off gives up the focus.
+TEST(MfcFramework, TheToolBarHoldingTheKeysShowsItsFocusAndPressesIt)
+{
+    ScopedUi ui;
+    RegisterOnce();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(View);
+    Frame frame;
+    ASSERT_TRUE(frame.LoadFrame(kTemplate, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    frame.ShowWindow(SW_SHOW);
+    auto* view = dynamic_cast<View*>(frame.GetActiveView());
+    ASSERT_TRUE(view);
+    const HWND edit = ScopedUi::Item(*view, 1001);
+    const HWND bar = frame.bar.GetSafeHwnd();
+    ASSERT_TRUE(bar);
+    // New, Open, Save (off), a separator, the view's command.
+    ASSERT_TRUE(frame.bar.EnableButton(ID_FILE_SAVE, FALSE, "nothing changed"));
+    EXPECT_FALSE(frame.bar.EnableButton(ID_FILE_CLOSE, FALSE));
+    EXPECT_EQ(frame.bar.ButtonTip(ID_FILE_SAVE).substr(frame.bar.ButtonName(ID_FILE_SAVE).size()),
+              ": nothing changed");
+    EXPECT_EQ(frame.bar.ButtonTip(ID_FILE_OPEN), frame.bar.ButtonName(ID_FILE_OPEN));
+
+    ui.Keys(edit, "ab");
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), -1);
+    EXPECT_TRUE(frame.Key(VK_F1 + 5, false, false, false));
+    ASSERT_EQ(mfc::FocusWindow(), bar);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), 0) << "the first button shows no focus";
+
+    struct Step {
+        UINT key;
+        bool shift;
+        int focus;
+    };
+    const Step steps[] = {
+        {VK_RIGHT, false, 1}, {VK_RIGHT, false, 4}, {VK_RIGHT, false, 0}, {VK_LEFT, false, 4},
+        {VK_LEFT, false, 1},  {VK_TAB, false, 4},   {VK_TAB, false, 0},   {VK_TAB, true, 4},
+        {VK_HOME, false, 0},  {VK_END, false, 4},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("key " + std::to_string(s.key) + (s.shift ? " with Shift" : ""));
+        ui.ToolBarKey(bar, s.key, s.shift);
+        EXPECT_EQ(ScopedUi::ToolFocus(bar), s.focus);
+        EXPECT_EQ(mfc::FocusWindow(), bar);
+    }
+
+    // Return and Space press the view's command, as a click on it does.
+    ui.ToolBarKey(bar, VK_RETURN);
+    EXPECT_EQ(view->commands, 1);
+    ui.ToolBarKey(bar, VK_SPACE);
+    EXPECT_EQ(view->commands, 2);
+    EXPECT_TRUE(frame.bar.Press(kViewCommand));
+    EXPECT_EQ(view->commands, 3);
+    EXPECT_FALSE(frame.bar.Press(ID_FILE_SAVE)) << "a button turned off took a click";
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), 4);
+
+    // A letter is no key of the bar's.
+    EXPECT_NE(mfc::user::ToolBarKey(bar, 'U', false), "");
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), 4);
+
+    // Escape: the keys back in the box, as they left it; the bar shows no focus.
+    ui.ToolBarKey(bar, VK_ESCAPE);
+    EXPECT_EQ(mfc::FocusWindow(), edit);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), -1);
+    EXPECT_NE(mfc::user::ToolBarKey(bar, VK_RIGHT, false), "") << "the bar moved without the keys";
+    frame.bar.MoveFocus(VK_HOME, false);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), -1) << "a bar without the keys shows a focus";
+    frame.bar.MoveFocus(VK_END, false);
+    // Back in the bar the focus is where it was; Shift+F6 leaves it too.
+    EXPECT_TRUE(frame.Key(VK_F1 + 5, false, true, false));
+    EXPECT_EQ(mfc::FocusWindow(), bar);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), 4);
+    // The focused button turned off: the focus goes on to the next on.
+    frame.bar.EnableButton(kViewCommand, FALSE);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), 0);
+    EXPECT_TRUE(frame.Key(VK_F1 + 5, false, true, false));
+    EXPECT_EQ(mfc::FocusWindow(), edit);
+    EXPECT_EQ(ScopedUi::ToolFocus(bar), -1);
+    ui.Keys(edit, "c");
+    EXPECT_EQ(ScopedUi::Text(edit), "abc");
     frame.DestroyWindow();
 }

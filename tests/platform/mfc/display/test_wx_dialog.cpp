@@ -2,7 +2,8 @@
 // clicking reach the model, the owner-drawn scales show their colours,
 // Enter ends the dialog with OK, and a closed drop-down list keeps to the
 // height its layout gives it while its list still opens; the keys choose
-// in a list box, a tree, a list view and a grid as a click does.
+// in a list box, a tree, a list view and a grid as a click does; a tool bar
+// button turned off is greyed and its tooltip says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <thread>
 #include <utility>
 
+#include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/toolbar.h>
 
 #include "XClient.h"
 #include "WxSuite.h"
@@ -610,6 +613,81 @@ TEST_F(MfcWx, AFrameTakesItsAcceleratorsToTheDocument)
     person.join();
     EXPECT_EQ(HelloDoc::hellos, 2);
     EXPECT_EQ(AfxGetMainWnd()->GetSafeHwnd(), nullptr);
+}
+
+namespace {
+constexpr UINT kOffFrameId = 9511;
+
+class OffFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(OffFrame)
+public:
+    DECLARE_MESSAGE_MAP()
+    int OnCreate(CREATESTRUCTA* cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        bar.CreateEx(this);
+        bar.LoadToolBar(kOffFrameId);
+        return 0;
+    }
+    CToolBar bar;
+};
+IMPLEMENT_DYNCREATE(OffFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(OffFrame, CFrameWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// The toolkit's tool bar of the shown frame, or null.
+wxToolBar* ShownToolBar()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxFrame*>(top); frame && frame->GetToolBar())
+            return frame->GetToolBar();
+    return nullptr;
+}
+}  // namespace
+
+// A tool bar button the model turns off is greyed on the screen and its
+// tooltip says why after its name; turned on again it takes clicks and
+// its tooltip is its name alone.
+TEST_F(MfcWx, AToolBarButtonTurnedOffIsGreyedAndItsTooltipSaysWhy)
+{
+    mfc::RegisterString(kOffFrameId, "Off Frame\nOff\nOff\n\n\n\n");
+    mfc::MenuResource menu;
+    menu.id = int(kOffFrameId);
+    menu.items = {{"&File", 0, {{"&Hello\tCtrl+H", kSayHello, {}}, {"", 0, {}}, {"E&xit", ID_APP_EXIT, {}}}}};
+    mfc::RegisterMenuResource(menu);
+    mfc::ToolBarResource tools;
+    tools.id = int(kOffFrameId);
+    tools.commands = {kSayHello, 0, ID_APP_EXIT};
+    mfc::RegisterToolBarResource(tools);
+
+    CWinApp app("Off");
+    app.AddDocTemplate(new CSingleDocTemplate(kOffFrameId, RUNTIME_CLASS(HelloDoc), RUNTIME_CLASS(OffFrame),
+                                              RUNTIME_CLASS(HelloView)));
+    ASSERT_TRUE(app.OpenDocumentFile(nullptr));
+    auto* frame = dynamic_cast<OffFrame*>(AfxGetMainWnd());
+    ASSERT_NE(frame, nullptr);
+    RECT shown{};
+    struct Case {
+        BOOL on;
+        const char* exitTip;
+    };
+    for (const Case& c : {Case{FALSE, "Exit: a task still runs"}, Case{TRUE, "Exit"}}) {
+        SCOPED_TRACE(c.exitTip);
+        ASSERT_TRUE(frame->bar.EnableButton(ID_APP_EXIT, c.on, "a task still runs"));
+        mfc::GetBackend().ScreenRect(frame->bar.m_hWnd, &shown);  // the screen brought up to the model
+        wxToolBar* bar = ShownToolBar();
+        ASSERT_NE(bar, nullptr);
+        const wxToolBarToolBase* hello = bar->GetToolByPos(0);
+        const wxToolBarToolBase* exit = bar->GetToolByPos(2);
+        ASSERT_TRUE(hello && exit);
+        EXPECT_TRUE(hello->IsEnabled());
+        EXPECT_EQ(hello->GetShortHelp().ToStdString(), "Hello");
+        EXPECT_EQ(exit->IsEnabled(), bool(c.on));
+        EXPECT_EQ(exit->GetShortHelp().ToStdString(), c.exitTip);
+    }
+    frame->DestroyWindow();
 }
 
 namespace {
