@@ -103,10 +103,11 @@ void GameOptions::Save(const char* key, int32_t value)
     if (path.empty())
         return;
     std::string why;
+    // Each save writes the whole file: the last one says whether it is kept.
+    m_saveFailure.clear();
     if (!settings->Save(path.c_str(), &why)) {
         GetHtmlLog().Write(kOptionsErrorColour, "Options: could not save \"%s\": %s", path.c_str(), why.c_str());
-        if (m_saveFailure.empty())
-            m_saveFailure = why.empty() ? std::string("the file could not be written") : why;
+        m_saveFailure = why.empty() ? std::string("the file could not be written") : why;
     }
 }
 

@@ -70,9 +70,9 @@ public:
     // submit-warning check box passes the current value to toggle it.
     void SetSubmitAlertInverse(bool b);
 
-    // Why a save of the settings failed since the last call, in the file
-    // writer's words (the first failure of several); empty when every save
-    // since then was written. The next call answers empty.
+    // Why the last save of the settings failed, in the file writer's words;
+    // empty when it was written, or when no save was made since the last
+    // call.
     std::string TakeSaveFailure();
 
     // Days for the stored choice; an unexpected value gives the first period.

@@ -282,12 +282,12 @@ bool OptionsPane::Apply()
     KeepPending();
     std::string failure;
     if (GameOptions* options = Options()) {
-        // A failure of an earlier change (the sound bar's) is this apply's
-        // only if it fails again.
+        // An earlier change's failure (the sound bar's) is not this apply's.
         options->TakeSaveFailure();
         for (const auto& [setting, setter] : kApplyOrder)
             (options->*setter)(Pending().values[setting]);
-        // Each setter saves: one failure told for them all.
+        // Each setter saves the whole file: the last save's failure is told,
+        // once for them all.
         failure = options->TakeSaveFailure();
     }
     Pending().pending = false;
@@ -360,8 +360,12 @@ void OptionsPane::TellNotSaved(const std::string& why)
     // The frame grows down round the lines, as far as the screen goes.
     constexpr float kMargin = 0.015f;
     if (y + kMargin > panel->m_h) {
+        float x = 0.0f, top = 0.0f, z = 0.0f;
+        panel->GetScreenPosition(x, top, z);
+        const float screenHeight = gbuiScreenMetrics::Get()->height;
+        const float room = screenHeight > 0.0f ? 1.0f - top / screenHeight : 1.0f;
         m_frameHeight = panel->m_h;
-        panel->SetHeight(std::max(panel->m_h, std::min(y + kMargin, 1.0f - panel->m_y)));
+        panel->SetHeight(std::max(panel->m_h, std::min(y + kMargin, room)));
     }
 }
 
