@@ -25,6 +25,7 @@
 #include "InfoPaneFrame.h"
 #include "NationalMapScreen.h"
 #include "Neighborhood.h"
+#include "OptionsScreen.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "SavedHeaderList.h"
@@ -124,6 +125,20 @@ std::string GameApp::DescribeState() const
                 out << name << "=" << int(x + spot.left) << " " << int(y + spot.top) << " " << int(x + spot.right)
                     << " " << int(y + spot.bottom) << ((part->m_state & GBUI_STATE_HIDDEN) ? " hidden" : "") << "\n";
             }
+        }
+    }
+    // Why Options' Apply could not write the settings, while a tab says so.
+    const auto describeNotSaved = [&out](const GamePane* pane) {
+        const auto* options = dynamic_cast<const OptionsPane*>(pane);
+        if (options && !options->GetNotSavedLines().empty())
+            out << "options.error=" << OneLine(options->GetNotSavedText()) << "\n";
+    };
+    if (auto* front = dynamic_cast<FrontEndScreen*>(screen))
+        describeNotSaved(front->GetPane());
+    if (PaneHostScreen* host = PaneHostScreen::GetCurrent()) {
+        for (int32_t tab = OptionsPane::kGeneral; tab <= OptionsPane::kAlerts; ++tab) {
+            if (host->IsPaneShown(OptionsPane::PaneForTab(tab)))
+                describeNotSaved(host->GetPaneByNumber(OptionsPane::PaneForTab(tab)));
         }
     }
     if (PaneHostScreen* host = PaneHostScreen::GetCurrent()) {

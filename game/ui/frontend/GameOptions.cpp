@@ -103,8 +103,19 @@ void GameOptions::Save(const char* key, int32_t value)
     if (path.empty())
         return;
     std::string why;
-    if (!settings->Save(path.c_str(), &why))
+    // Each save writes the whole file: the last one says whether it is kept.
+    m_saveFailure.clear();
+    if (!settings->Save(path.c_str(), &why)) {
         GetHtmlLog().Write(kOptionsErrorColour, "Options: could not save \"%s\": %s", path.c_str(), why.c_str());
+        m_saveFailure = why.empty() ? std::string("the file could not be written") : why;
+    }
+}
+
+std::string GameOptions::TakeSaveFailure()
+{
+    std::string failure;
+    failure.swap(m_saveFailure);
+    return failure;
 }
 
 int32_t GameOptions::Store(int32_t& member, const char* key, int32_t v, int32_t low, int32_t high)

@@ -48,8 +48,9 @@ public:
     void Read();
 
     // Each setter clamps to its range, stores, writes the value into the
-    // settings, saves the whole file (a failure is logged; the member keeps
-    // the new value) and applies the setting.
+    // settings, saves the whole file (a failure is logged and kept for
+    // TakeSaveFailure; the member keeps the new value) and applies the
+    // setting.
     void SetMessageRetention(int32_t v);
     void SetAutosave(int32_t v);
     void SetTacticsQueueRetention(int32_t v);
@@ -68,6 +69,11 @@ public:
     // Stores 1 for false and 0 for true, saved like the setters: the
     // submit-warning check box passes the current value to toggle it.
     void SetSubmitAlertInverse(bool b);
+
+    // Why the last save of the settings failed, in the file writer's words;
+    // empty when it was written, or when no save was made since the last
+    // call.
+    std::string TakeSaveFailure();
 
     // Days for the stored choice; an unexpected value gives the first period.
     int32_t GetMessageRetentionDays() const;
@@ -100,6 +106,8 @@ public:
     int32_t m_debugMode = 0;
 
 private:
+    std::string m_saveFailure;
+
     void SetDefaults();
     // Stores v clamped to [low, high] in the member and saves it.
     int32_t Store(int32_t& member, const char* key, int32_t v, int32_t low, int32_t high);

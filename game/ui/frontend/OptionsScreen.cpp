@@ -1,5 +1,8 @@
 #include "OptionsScreen.h"
 
+#include <algorithm>
+#include <string>
+
 #include "CreditsScreen.h"
 #include "GameData.h"
 #include "GameOptions.h"
@@ -9,10 +12,14 @@
 #include "Matrix3x3.h"
 #include "NiNode.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "SoundAssetList.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiDrawable.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiScrollbar.h"
+#include "gbuiStatic.h"
 #include "gbuiString2D.h"
 
 namespace {
@@ -147,7 +154,11 @@ OptionsPane::Values OptionsPane::ReadOptions(const GameOptions& o)
 
 OptionsPane::OptionsPane(bool inGame, int32_t tab) : m_inGame(inGame), m_tab(tab) { LoadEdited(); }
 
-OptionsPane::~OptionsPane() { m_layout.Clear(); }
+OptionsPane::~OptionsPane()
+{
+    m_notSaved.clear();
+    m_layout.Clear();
+}
 
 void OptionsPane::LoadEdited()
 {
@@ -190,6 +201,7 @@ void OptionsPane::OnLayoutShown()
         return;
     for (int32_t number : {1, 27, 3, 2, 5})
         ShowHostPane(false, number);
+    TellNotSaved(std::string());
     LoadEdited();
     BuildTab();
 }
@@ -265,19 +277,103 @@ void OptionsPane::KeepPending()
     Pending().pending = true;
 }
 
-void OptionsPane::Apply()
+bool OptionsPane::Apply()
 {
     KeepPending();
+    std::string failure;
     if (GameOptions* options = Options()) {
+        // An earlier change's failure (the sound bar's) is not this apply's.
+        options->TakeSaveFailure();
         for (const auto& [setting, setter] : kApplyOrder)
             (options->*setter)(Pending().values[setting]);
+        // Each setter saves the whole file: the last save's failure is told,
+        // once for them all.
+        failure = options->TakeSaveFailure();
     }
     Pending().pending = false;
+    TellNotSaved(failure);
+    return failure.empty();
+}
+
+std::string OptionsPane::GetNotSavedText() const
+{
+    std::string text;
+    for (const auto& line : m_notSaved) {
+        if (!text.empty())
+            text += ' ';
+        text += line->GetText() ? line->GetText() : "";
+    }
+    return text;
+}
+
+void OptionsPane::TellNotSaved(const std::string& why)
+{
+    m_notSaved.clear();
+    gbuiBasicControl* panel = m_layout.GetControlById(kRootPanelId);
+    const gbuiBasicControl* title = m_layout.GetControlById(kTitleId);
+    if (!panel)
+        return;
+    if (m_frameHeight > 0.0f) {
+        panel->SetHeight(m_frameHeight);
+        m_frameHeight = 0.0f;
+    }
+    if (why.empty())
+        return;
+    // Under the buttons, from the left of the first to the frame's margin,
+    // broken at words into lines of the tab's caption style (which does not
+    // wrap), each as wide as fits.
+    constexpr float kLeft = 0.12f, kTop = 0.765f, kWidth = 0.56f;
+    BasicControlStyle* style = title ? title->m_style : nullptr;
+    const std::string text = kNotSaved + why + kNotSavedEnd;
+    float y = kTop;
+    size_t start = 0;
+    while (start < text.size()) {
+        gbuiStatic* line = AddPanelLine(m_notSaved, *panel, style, kNotSavedId, y, 0.0f, "");
+        line->SetPosition(kLeft, y, false);
+        line->SetWidth(kWidth);
+        // The most words from `start` that fit; one word at least.
+        size_t end = text.find(' ', start);
+        for (size_t next = end; end != std::string::npos; end = next) {
+            next = text.find(' ', end + 1);
+            line->SetText(text.substr(start, (next == std::string::npos ? text.size() : next) - start).c_str());
+            if (!TextFitsWidth(*line))
+                break;
+        }
+        if (end == std::string::npos)
+            end = text.size();
+        line->SetText(text.substr(start, end - start).c_str());
+        // As tall as its text from its inset, in the control's units: lines
+        // one under the other as a caption's would be.
+        float h = PanelTextHeight(*line);
+        if (const NiPointer<gbuiString2D> drawn = line->GetTextDrawable()) {
+            h += drawn->m_position.y;
+            if (!drawn->IsRelative() && (line->m_flags & GBUI_CTRL_SCALED))
+                h /= gbuiScreenMetrics::Get()->height;
+        }
+        line->SetHeight(h);
+        AttachPanelLine(*line, *panel, nullptr);
+        y += h;
+        start = text.find_first_not_of(' ', end);
+        if (start == std::string::npos)
+            break;
+    }
+    // The frame grows down round the lines, as far as the screen goes.
+    constexpr float kMargin = 0.015f;
+    if (y + kMargin > panel->m_h) {
+        float x = 0.0f, top = 0.0f, z = 0.0f;
+        panel->GetScreenPosition(x, top, z);
+        const float screenHeight = gbuiScreenMetrics::Get()->height;
+        const float room = screenHeight > 0.0f ? 1.0f - top / screenHeight : 1.0f;
+        m_frameHeight = panel->m_h;
+        panel->SetHeight(std::max(panel->m_h, std::min(y + kMargin, room)));
+    }
 }
 
 bool OptionsPane::Close()
 {
     Pending().pending = false;
+    // A pane of the game is shown again later: without the last failure.
+    TellNotSaved(std::string());
     if (m_inGame) {
         InGameRoot* root = InGameRoot::Get();
         const GameData* game = GameData::GetCurrent();
@@ -350,10 +446,8 @@ bool OptionsPane::OnCommand(const gbuiEvent& event)
         return SwitchTab(target);
     switch (m_tab) {
     case kGeneral:
-        if (id == kGeneralApply) {
-            Apply();
-            return Close();
-        }
+        if (id == kGeneralApply)
+            return Apply() ? Close() : true;
         if (id == kGeneralClose)
             return Close();
         if (id == kCreditsId)
@@ -365,10 +459,8 @@ bool OptionsPane::OnCommand(const gbuiEvent& event)
                 m_edited[kUseWindowsCursor] = (check->m_state & kSelectedBit) != 0 ? 1 : 0;
             return true;
         }
-        if (id == kGraphicsApply) {
-            Apply();
-            return Close();
-        }
+        if (id == kGraphicsApply)
+            return Apply() ? Close() : true;
         if (id == kGraphicsClose)
             return Close();
         break;
@@ -381,10 +473,8 @@ bool OptionsPane::OnCommand(const gbuiEvent& event)
             }
             return true;
         }
-        if (id == kSoundApply) {
-            Apply();
-            return Close();
-        }
+        if (id == kSoundApply)
+            return Apply() ? Close() : true;
         if (id == kSoundClose) {
             if (GameOptions* options = Options())
                 options->SetSoundLevel(Pending().values[kSoundLevel]);
@@ -392,10 +482,8 @@ bool OptionsPane::OnCommand(const gbuiEvent& event)
         }
         break;
     case kAlerts:
-        if (id == kAlertsApply) {
-            Apply();
-            return Close();
-        }
+        if (id == kAlertsApply)
+            return Apply() ? Close() : true;
         if (id == kAlertsClose)
             return Close();
         break;

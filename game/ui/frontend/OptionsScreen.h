@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "GameScreens.h"
+#include "PanelLines.h"
 #include "ScreenPart.h"
 
 class GameOptions;
@@ -57,7 +59,15 @@ public:
         kSoundClose = 295,
         kAlertsApply = 288,
         kAlertsClose = 287,
+        // Every tab's title, and the lines that say the options were not
+        // saved (made in code, under the buttons).
+        kTitleId = 121,
+        kNotSavedId = 5100,
     };
+    // The lines under the buttons when Apply could not write the settings:
+    // this, the writer's cause, then kNotSavedEnd.
+    static constexpr const char* kNotSaved = "Your options were not saved in App.ini: ";
+    static constexpr const char* kNotSavedEnd = ". They stay in force until you quit.";
     static constexpr int32_t kCreditsPane = 46;
     static constexpr int32_t kMaxRadios = 5;
     struct RadioGroup {
@@ -90,6 +100,10 @@ public:
     int32_t GetTab() const { return m_tab; }
     bool IsInGame() const { return m_inGame; }
     const Values& GetEdited() const { return m_edited; }
+    // The lines telling the last Apply's failure (none while there is
+    // none), and their words joined.
+    const PanelLines& GetNotSavedLines() const { return m_notSaved; }
+    std::string GetNotSavedText() const;
 
     // The options the screens edit (the application's); null without one.
     static GameOptions* Options();
@@ -104,7 +118,12 @@ private:
     void MarkGroups();
     void MarkGroup(const RadioGroup& group);
     void KeepPending();
-    void Apply();
+    // The setters with the pending values; false when the settings file
+    // could not be written (the options hold all the same), said on the tab.
+    bool Apply();
+    // Lines under the buttons saying why the settings were not written;
+    // an empty cause takes them away.
+    void TellNotSaved(const std::string& why);
     bool Close();
     bool SwitchTab(int32_t tab);
     bool ShowCredits();
@@ -114,6 +133,10 @@ private:
     bool m_created = false;
     int32_t m_tab;
     Values m_edited{};
+    PanelLines m_notSaved;
+    // The frame's height before it grew round the lines; 0 while it has
+    // not.
+    float m_frameHeight = 0.0f;
 };
 
 class OptionsScreen : public FrontEndScreen {

@@ -984,8 +984,9 @@ TEST_F(KeysWindow, ClicksLandWhereDrawnWhateverTheWindowsSize)
     vltr.Wait(60);
 }
 
-// Saves as a player meets them, with the pointer and the keys: saving over
-// a save asks first (No keeps the old file, Yes replaces it); with the
+// Saves as a player meets them, with the pointer and the keys: Options'
+// Apply with "App.ini" read-only keeps the tab open and says why, the file
+// as it was; saving over a save asks first (No keeps the old file, Yes replaces it); with the
 // saves folder read-only the failure of a save, and of the autosave a
 // turn brings, is told on screen; Load from a game and Back goes on with
 // the same day; the Load list's bar dragged to its bottom shows the last
@@ -999,10 +1000,28 @@ TEST_F(KeysWindow, SavesAskBeforeReplacingAndTellEveryFailure)
     ASSERT_NO_FATAL_FAILURE(StartGame());
     fakes::VltrProcess& vltr = *m_vltr;
     constexpr At kSaveCancel{324, 330}, kAdvance{755, 511}, kLoadBack{94, 548}, kLoadButton{702, 547};
+    constexpr At kOptionsApply{280, 497};
     ASSERT_TRUE(Until([&] {
         Click(kSplash);
         return Read().Get("pane") == "MainMenuPane";
     })) << vltr.Err();
+
+    // The settings file read-only: Apply keeps the choices for the run and
+    // the tab open, saying why under its buttons; the file stays as it was.
+    const std::filesystem::path settings = m_work.Path() / "App.ini";
+    const std::string settingsBefore = xclient::ReadFile(settings.string());
+    ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+    Click(kOptions);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "OptionsPane"; })) << vltr.Err();
+    Click(kOptionsApply);
+    const State optionsRefused = ReadUntil([](const State& s) { return !s.Get("options.error").empty(); });
+    EXPECT_EQ(optionsRefused.Get("options.error"),
+              "Your options were not saved in App.ini: the file is read-only. They stay in force until you quit.");
+    EXPECT_EQ(optionsRefused.Get("pane"), "OptionsPane");
+    EXPECT_EQ(xclient::ReadFile(settings.string()), settingsBefore);
+    ASSERT_EQ(::chmod(settings.c_str(), 0644), 0);
+    Click(kOptionsClose);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "MainMenuPane"; })) << vltr.Err();
     Click(kNewCampaign);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
     Click(kStart);

@@ -1,0 +1,197 @@
+// The saved-game lists draw each name whole: the Load list, the hall of
+// fame's records and the Save dialog's list, drawn through OpenGL off
+// screen, show the underscore of a name and the tails of g, j, p, q and y in
+// the text's colour, at 800 x 600 and 640 x 480.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "FontTextLayout.h"
+#include "HallOfFameScreen.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "LoadSavedGameScreen.h"
+#include "MainMenuScreen.h"
+#include "PaneHost.h"
+#include "SavePopups.h"
+#include "SavedHeaderList.h"
+#include "ScenarioSelector.h"
+#include "ScreenPart.h"
+#include "UiTestSupport.h"
+#include "ZQBaseFont.h"
+#include "frontend/SavedGames.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
+#include "gbuiString2D.h"
+#include "platform/d3d9/PngFile.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+namespace fs = std::filesystem;
+
+constexpr const char* kUnderscoreName = "zz_bottom";
+constexpr const char* kTailsName = "gjpqy_under";
+
+HeadlessGame::Options NamesGame(int width, int height)
+{
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 1\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    options.prepare = [](const fs::path& to) {
+        for (const char* name : {kUnderscoreName, kTailsName}) {
+            WriteTestGame(to / "Saves", std::string(name) + ".sav", 1);
+            WriteTestGame(to / "Saves" / "HOF", std::string(name) + ".hof", 1, "Spring", 3, {}, true);
+        }
+    };
+    return options;
+}
+
+bool NamesShot(HeadlessGame& game, platform::d3d9::RgbaImage& image)
+{
+    game.Frames(2);
+    const fs::path shot = game.Folder() / "names.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image);
+}
+
+// Pixels in [left, right) x [top, bottom) within 60 of the colour in each
+// channel.
+int NamesInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom, int r, int g,
+                   int b)
+{
+    int ink = 0;
+    for (int y = std::max(top, 0); y < bottom && y < static_cast<int>(image.height); ++y) {
+        for (int x = std::max(left, 0); x < right && x < static_cast<int>(image.width); ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            ink += std::abs(image.pixels[at] - r) <= 60 && std::abs(image.pixels[at + 1] - g) <= 60 &&
+                   std::abs(image.pixels[at + 2] - b) <= 60;
+        }
+    }
+    return ink;
+}
+
+// The shipped font's cell is 19 pixels high, 15 of them above the baseline:
+// its lowest three rows hold only what hangs below the letters.
+constexpr float kFontLine = 19.0f;
+constexpr float kTailTop = 16.0f;
+
+// Each glyph of the list's rows named in `letters` has ink in the text's
+// colour in the lowest rows of the font's line, inside its row: an
+// underscore lies there, the tail of a descender too.
+void ExpectTailsDrawn(const platform::d3d9::RgbaImage& image, const gbuiScrollableListOfStrings& list,
+                      const std::string& letters)
+{
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    int checked = 0;
+    for (int32_t row = 0; row < list.GetStringCount(); ++row) {
+        const gbuiStatic* item = list.GetItem(row);
+        ASSERT_NE(item, nullptr);
+        const NiPointer<gbuiString2D> text = item->GetTextDrawable();
+        ASSERT_TRUE(text && text->m_pLayout && text->m_spFont);
+        ASSERT_FALSE(text->IsRelative());
+        ASSERT_EQ(text->m_spFont->GetLineHeight(), static_cast<uint32_t>(kFontLine));
+        const std::string name = list.GetString(row);
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        item->GetScreenPosition(x, y, z);
+        // The screen position is in pixels; a scaled control's height is a
+        // share of the screen's.
+        const float rowTop = y;
+        const float rowBottom = y + item->m_h * ((item->m_flags & GBUI_CTRL_SCALED) ? metrics->height : 1.0f);
+        float sx = 0.0f, sy = 0.0f;
+        text->Scales(sx, sy);
+        const float textLeft = x + text->m_position.x;
+        const float textTop = rowTop + text->m_position.y;
+        for (const auto& line : text->m_pLayout->m_kLines) {
+            for (const auto& word : line->m_kWords) {
+                for (const auto& placement : word->m_kPlacements) {
+                    const size_t index = static_cast<size_t>(placement->m_iStringIndex);
+                    if (index >= name.size() || letters.find(name[index]) == std::string::npos)
+                        continue;
+                    SCOPED_TRACE(name + ": '" + name[index] + "'");
+                    const float left = textLeft + (float(line->m_iX) + word->m_fX + placement->m_fX) * sx;
+                    const float width = float(placement->m_pkGlyph->m_iWidth) * sx;
+                    // The glyph's columns, its tail's rows as far as the row
+                    // shows them.
+                    const int inkLeft = static_cast<int>(std::floor(left + 0.5f));
+                    const int inkRight = static_cast<int>(std::ceil(left + width - 0.5f));
+                    const int inkTop = static_cast<int>(std::floor(textTop + kTailTop * sy));
+                    const int inkBottom =
+                        static_cast<int>(std::ceil(std::min(textTop + kFontLine * sy, rowBottom)));
+                    ASSERT_LT(inkLeft, inkRight);
+                    ASSERT_LT(inkTop, inkBottom);
+                    const NiColorA& c = text->m_color;
+                    EXPECT_GT(NamesInkPixels(image, inkLeft, inkTop, inkRight, inkBottom, int(c.r * 255.0f + 0.5f),
+                                             int(c.g * 255.0f + 0.5f), int(c.b * 255.0f + 0.5f)),
+                              0)
+                        << "row " << rowTop << ".." << rowBottom << ", glyph " << inkLeft << ".." << inkRight
+                        << ", text top " << textTop;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, static_cast<int>(letters.size() + 1)) << "each letter once, '_' in both names";
+}
+
+gbuiScrollableListOfStrings* NamesList(GamePane* pane, int32_t id)
+{
+    return pane ? dynamic_cast<gbuiScrollableListOfStrings*>(pane->GetLayout().GetControlById(id)) : nullptr;
+}
+
+class FrontEndNames : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(FrontEndNames, SaveNamesAreDrawnWholeInEveryList)
+{
+    const int width = GetParam();
+    HeadlessGame game(NamesGame(width, width * 3 / 4));
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    platform::d3d9::RgbaImage image;
+    const std::string letters = "_gjpqy";
+
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
+    gbuiScrollableListOfStrings* list = NamesList(game.CurrentPane<LoadSavedGamePane>(), SavedHeaderListPane::kListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetStringCount(), 2);
+    ASSERT_TRUE(NamesShot(game, image));
+    {
+        SCOPED_TRACE("load");
+        ExpectTailsDrawn(image, *list, letters);
+    }
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
+    ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
+    list = NamesList(game.CurrentPane<HallOfFamePane>(), SavedHeaderListPane::kListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetStringCount(), 2);
+    ASSERT_TRUE(NamesShot(game, image));
+    {
+        SCOPED_TRACE("hall of fame");
+        ExpectTailsDrawn(image, *list, letters);
+    }
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
+
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    ASSERT_NE(host, nullptr);
+    host->ShowPane(true, LayoutPopupSaveGame::kPaneNumber);
+    list = NamesList(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber), LayoutPopupSaveGame::kListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetStringCount(), 2);
+    ASSERT_TRUE(NamesShot(game, image));
+    {
+        SCOPED_TRACE("save");
+        ExpectTailsDrawn(image, *list, letters);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndNames, ::testing::Values(800, 640));
