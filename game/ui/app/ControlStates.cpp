@@ -135,6 +135,23 @@ void GreyDisabledEditBoxes(gbuiGUIPartition& layout)
         box->ApplyStyle(box->m_state);
 }
 
+void ShowReadOnly(gbuiBasicControl* box)
+{
+    gbuiSimpleEditBox* edit = dynamic_cast<gbuiSimpleEditBox*>(box);
+    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(box)) {
+        edit = scrolling->GetInternalEditBox();
+        // A press on the panel around the text would take the keys from
+        // the box that has them.
+        if (edit)
+            scrolling->m_flags |= GBUI_CTRL_NO_ACTIVATE;
+    }
+    if (!edit)
+        return;
+    edit->m_editFlags |= GBUI_EDIT_READ_ONLY;
+    // Only the box that holds the text: the bar around it is not under it.
+    SetControlEnabled(edit, false);
+}
+
 void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row)
 {
     gbuiInternalScrollableListOfStrings* inner = list.GetInternalList();

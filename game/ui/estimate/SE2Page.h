@@ -41,7 +41,8 @@ public:
     // typed, so that nothing waits for the box to lose the keys (a page left
     // at once drops its waiting events).
     static void ReportEveryChange(gbuiBasicControl* control);
-    // A multi-line box that only shows a text.
+    // A multi-line box that only shows a text: greyed, it takes no focus
+    // or keys, and still scrolls.
     static void MakeReadOnly(gbuiBasicControl* control);
     // One entry per alliance in list order, by its short name when the name
     // is wider than the box; entry 0 selected.
