@@ -25,6 +25,8 @@ public:
 
     // False without the estimate view: the pages act only inside it.
     static bool EstimateShown();
+    // Why a control greyed after the first day is off.
+    static constexpr const char* kPlanFixed = "The plan cannot change once the first day has passed.";
     // True once the first day has passed: the plan is then read-only.
     static bool DayHasPassed();
     // A message through the message overlay (pane 28).

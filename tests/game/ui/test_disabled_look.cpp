@@ -16,6 +16,7 @@
 #include "GroupCSIP.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "InfoPaneFrame.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
 #include "PaneHost.h"
@@ -274,9 +275,13 @@ TEST(DisabledLook, TheTacticSelectorDrawsWhatItDisables)
     for (const auto& d : days) {
         if (d.adjustable)
             continue;
-        for (int32_t id : {d.box, d.plus, d.minus})
+        for (int32_t id : {d.box, d.plus, d.minus}) {
             ExpectDrawnDisabled(game, PaneControl(TacticSelectorLayout::kPaneNumber, id),
                                 std::string(d.what) + " " + std::to_string(id));
+            // Greyed, it says why.
+            const char* tip = PaneControl(TacticSelectorLayout::kPaneNumber, id)->GetToolTipText();
+            EXPECT_EQ(tip ? tip : "", fixed->DisplayName + " takes a fixed number of " + d.what + " days.");
+        }
         // A click in the box and digits typed change nothing.
         gbuiBasicControl* box = PaneControl(TacticSelectorLayout::kPaneNumber, d.box);
         const std::string before = box->GetText() ? box->GetText() : "";
@@ -310,6 +315,9 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     };
     for (const auto& c : cases)
         ExpectDrawnDisabled(game, PaneControl(c.pane, c.id), c.what);
+    // Greyed, the forward arrow says why.
+    const char* forward = PaneControl(GroupCSIP::kPaneNumber, GroupCSIP::kForwardId)->GetToolTipText();
+    EXPECT_STREQ(forward ? forward : "", InfoPaneFrame::kNothingForward);
 
     ASSERT_TRUE(game.ClickControl(PaneControl(GroupCSIP::kPaneNumber, GroupCSIP::kCloseId)));
     game.Frames(20);

@@ -18,6 +18,10 @@
 #include "Group.h"
 #include "GroupCSIP.h"
 #include "PoliticalOrg.h"
+#include "SE2Page.h"
+#include "SE3A_Cost_Benefit_Analysis.h"
+#include "SE4B_PhasesAndObjectives.h"
+#include "SEControlLayout.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
@@ -364,6 +368,48 @@ TEST(GreyedReasons, TheTacticStripsGreyedButtonsSayWhatTheTacticNeeds)
             game.Frames(2);
             EXPECT_EQ(actor->TacticQueue.size(), queued) << "a greyed Submit queued the tactic";
         }
+    }
+}
+
+// The strategic estimate the game opens on: Previous on its first page and
+// Next on its last, Delete with the plan's one phase, and the costs with no
+// course of action are greyed and say why; after the first day, Add says
+// the plan is fixed.
+TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] {
+        return InGameRoot::Get() && game.Screen() == InGameRoot::Get() &&
+               Host().IsPaneShown(SEControlLayout::kPaneNumber);
+    }));
+    GameData* data = GameData::GetCurrent();
+    ASSERT_EQ(data->Phases.size(), 1u);
+    ASSERT_TRUE(data->CoursesOfAction.empty());
+    auto& sections = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    const struct {
+        int32_t section, tab, pane, id;
+        bool dayPassed;
+        std::string reason;
+    } cases[] = {
+        {0, 0, SEControlLayout::kPaneNumber, SEControlLayout::kPreviousId, false, "This is the estimate's first page."},
+        {3, 0, SEControlLayout::kPaneNumber, SEControlLayout::kNextId, false, "This is the estimate's last page."},
+        {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kDeleteId, false,
+         "The plan keeps at least one phase."},
+        {1, 5, SE3A_Cost_Benefit_Analysis::kPaneNumber, SE3A_Cost_Benefit_Analysis::kCostId, false,
+         "Add a course of action first."},
+        {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kAddId, true, SE2Page::kPlanFixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        if (c.dayPassed)
+            data->DayCount = 1;
+        sections.ShowSection(c.section, c.tab);
+        game.Frames(5);
+        gbuiBasicControl* control = PaneControl(c.pane, c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(Greyed(control));
+        EXPECT_EQ(RestOn(game, *control), c.reason);
     }
 }
 
