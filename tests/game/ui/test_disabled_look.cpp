@@ -315,9 +315,13 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     };
     for (const auto& c : cases)
         ExpectDrawnDisabled(game, PaneControl(c.pane, c.id), c.what);
-    // Greyed, the forward arrow says why.
-    const char* forward = PaneControl(GroupCSIP::kPaneNumber, GroupCSIP::kForwardId)->GetToolTipText();
-    EXPECT_STREQ(forward ? forward : "", InfoPaneFrame::kNothingForward);
+    // Greyed, each says why.
+    auto tipOf = [](int32_t pane, int32_t id) {
+        const char* tip = PaneControl(pane, id)->GetToolTipText();
+        return std::string(tip ? tip : "");
+    };
+    EXPECT_EQ(tipOf(GroupCSIP::kPaneNumber, GroupCSIP::kForwardId), InfoPaneFrame::kNothingForward);
+    EXPECT_EQ(tipOf(GroupCSIP::kPaneNumber, GroupCSIP::kOtherSupportId), InfoPaneFrame::kNoOtherAlliances);
 
     ASSERT_TRUE(game.ClickControl(PaneControl(GroupCSIP::kPaneNumber, GroupCSIP::kCloseId)));
     game.Frames(20);
@@ -338,6 +342,8 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     };
     for (const auto& c : character)
         ExpectDrawnDisabled(game, PaneControl(CharacterCSIP::kPaneNumber, c.id), c.what);
+    EXPECT_EQ(tipOf(CharacterCSIP::kPaneNumber, CharacterCSIP::kOtherSupportId), InfoPaneFrame::kNoOtherAlliances);
+    EXPECT_EQ(tipOf(CharacterCSIP::kPaneNumber, CharacterCSIP::kForwardId), InfoPaneFrame::kNothingForward);
 
     // Its policy preferences: the display opens on the key, whose tab is
     // disabled.
