@@ -20,6 +20,7 @@
 #include "PoliticalOrg.h"
 #include "SE2Page.h"
 #include "SE3A_Cost_Benefit_Analysis.h"
+#include "SE4A_VictoryConditions.h"
 #include "SE4B_PhasesAndObjectives.h"
 #include "SEControlLayout.h"
 #include "HeadlessGame.h"
@@ -373,8 +374,8 @@ TEST(GreyedReasons, TheTacticStripsGreyedButtonsSayWhatTheTacticNeeds)
 
 // The strategic estimate the game opens on: Previous on its first page and
 // Next on its last, Delete with the plan's one phase, and the costs with no
-// course of action are greyed and say why; after the first day, Add says
-// the plan is fixed.
+// course of action are greyed and say why; after the first day, the
+// phases' Add and the conditions' Select say the plan is fixed.
 TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
 {
     HeadlessGame game(fakes::DrawnGameOptions());
@@ -399,6 +400,7 @@ TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
         {1, 5, SE3A_Cost_Benefit_Analysis::kPaneNumber, SE3A_Cost_Benefit_Analysis::kCostId, false,
          "Add a course of action first."},
         {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kAddId, true, SE2Page::kPlanFixed},
+        {2, 0, SE4A_VictoryConditions::kPaneNumber, SE4A_VictoryConditions::kSelectId, true, SE2Page::kPlanFixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
