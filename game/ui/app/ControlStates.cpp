@@ -69,12 +69,21 @@ void SetControlEnabledSaying(gbuiBasicControl* control, bool on, const char* rea
 {
     if (!control)
         return;
-    for (int32_t code : {GBUI_EV_CURSOR_ENTER, GBUI_EV_CURSOR_MOVE, GBUI_EV_CURSOR_LEAVE})
-        control->EnableEvent(code);
     const char* tip = on || !reason ? "" : reason;
-    const char* now = control->GetToolTipText();
-    if (!now || std::string(now) != tip)
-        control->m_toolTipText = tip;
+    // A scrolling box's text lies under the pointer, not the panel around
+    // it: both tell the reason.
+    gbuiBasicControl* text = nullptr;
+    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(control))
+        text = scrolling->GetInternalEditBox();
+    for (gbuiBasicControl* c : {control, text}) {
+        if (!c)
+            continue;
+        for (int32_t code : {GBUI_EV_CURSOR_ENTER, GBUI_EV_CURSOR_MOVE, GBUI_EV_CURSOR_LEAVE})
+            c->EnableEvent(code);
+        const char* now = c->GetToolTipText();
+        if (!now || std::string(now) != tip)
+            c->m_toolTipText = tip;
+    }
     SetControlEnabled(control, on);
 }
 
@@ -133,6 +142,23 @@ void GreyDisabledEditBoxes(gbuiGUIPartition& layout)
     }
     for (gbuiBasicControl* box : boxes)
         box->ApplyStyle(box->m_state);
+}
+
+void ShowReadOnly(gbuiBasicControl* box)
+{
+    gbuiSimpleEditBox* edit = dynamic_cast<gbuiSimpleEditBox*>(box);
+    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(box)) {
+        edit = scrolling->GetInternalEditBox();
+        // A press on the panel around the text would take the keys from
+        // the box that has them.
+        if (edit)
+            scrolling->m_flags |= GBUI_CTRL_NO_ACTIVATE;
+    }
+    if (!edit)
+        return;
+    edit->m_editFlags |= GBUI_EDIT_READ_ONLY;
+    // Only the box that holds the text: the bar around it is not under it.
+    SetControlEnabled(edit, false);
 }
 
 void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row)

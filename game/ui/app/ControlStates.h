@@ -31,6 +31,11 @@ void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row);
 // live (white paper that looks as if it took keys) is drawn greyed while it
 // is disabled, so a box that cannot take keys looks it.
 void GreyDisabledEditBoxes(gbuiGUIPartition& layout);
+// A box showing a text the player cannot change: it takes no keys, a click
+// gives it no focus, and it is drawn greyed as a disabled box (see above).
+// A scrolling box's own bar and wheel stay live, so a long text still
+// scrolls. Null, or a control that is no edit box, is left as it is.
+void ShowReadOnly(gbuiBasicControl* box);
 // Scrolls the list by whole rows, as little as shows the row whole, never
 // past its last row; a row in the first page leaves the list at its top.
 void ScrollRowIntoView(gbuiScrollableListOfStrings& list, int32_t row);

@@ -223,8 +223,8 @@ void SE2E_Manifesto::Update()
     if (!m_layout.IsShown() || !DayHasPassed())
         return;
     for (const RowIds& row : kRows) {
-        SetControlEnabled(Control(row.value), false);
-        SetControlEnabled(Control(row.key), false);
+        SetControlEnabledSaying(Control(row.value), false, kPlanFixed);
+        SetControlEnabledSaying(Control(row.key), false, kPlanFixed);
     }
 }
 

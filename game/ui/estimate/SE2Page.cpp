@@ -87,15 +87,7 @@ void SE2Page::ReportEveryChange(gbuiBasicControl* control)
         control->EnableEvent(GBUI_EV_24);
 }
 
-void SE2Page::MakeReadOnly(gbuiBasicControl* control)
-{
-    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(control)) {
-        if (gbuiSimpleEditBox* box = scrolling->GetInternalEditBox())
-            box->m_editFlags |= GBUI_EDIT_READ_ONLY;
-    } else if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(control)) {
-        box->m_editFlags |= GBUI_EDIT_READ_ONLY;
-    }
-}
+void SE2Page::MakeReadOnly(gbuiBasicControl* control) { ShowReadOnly(control); }
 
 std::string SE2Page::TextOf(const gbuiBasicControl* control)
 {

@@ -25,6 +25,8 @@ public:
 
     // False without the estimate view: the pages act only inside it.
     static bool EstimateShown();
+    // Why a control greyed after the first day is off.
+    static constexpr const char* kPlanFixed = "The plan cannot change once the first day has passed.";
     // True once the first day has passed: the plan is then read-only.
     static bool DayHasPassed();
     // A message through the message overlay (pane 28).
@@ -41,7 +43,8 @@ public:
     // typed, so that nothing waits for the box to lose the keys (a page left
     // at once drops its waiting events).
     static void ReportEveryChange(gbuiBasicControl* control);
-    // A multi-line box that only shows a text.
+    // A multi-line box that only shows a text: greyed, it takes no focus
+    // or keys, and still scrolls.
     static void MakeReadOnly(gbuiBasicControl* control);
     // One entry per alliance in list order, by its short name when the name
     // is wider than the box; entry 0 selected.

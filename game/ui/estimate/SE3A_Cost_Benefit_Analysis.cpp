@@ -109,7 +109,7 @@ void SE3A_Cost_Benefit_Analysis::ShowSelected()
     // After the first day the page stays read-only whatever is selected.
     const bool writable = valid && !DayHasPassed();
     for (int32_t id : {kDeleteId, kCostId, kResponseId, kChooseId})
-        SetControlEnabled(Control(id), writable);
+        SetControlEnabledSaying(Control(id), writable, DayHasPassed() ? kPlanFixed : kNoCourse);
 }
 
 void SE3A_Cost_Benefit_Analysis::ShowPage()
@@ -130,7 +130,7 @@ void SE3A_Cost_Benefit_Analysis::Update()
     if (std::any_of(std::begin(controls), std::end(controls), [](gbuiBasicControl* c) { return !c; }))
         return;
     for (gbuiBasicControl* control : controls)
-        control->Disable(false);
+        SetControlEnabledSaying(control, false, kPlanFixed);
 }
 
 bool SE3A_Cost_Benefit_Analysis::OnCommand(const gbuiEvent& event)

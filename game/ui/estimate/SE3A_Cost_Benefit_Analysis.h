@@ -23,6 +23,8 @@ public:
         kResponseId = 267,
     };
     static constexpr const char* kChosenSuffix = " (Chosen)";
+    // Why the course's controls are greyed with none listed.
+    static constexpr const char* kNoCourse = "Add a course of action first.";
 
     SE3A_Cost_Benefit_Analysis() : SE2Page(kPanelId, kLayout) {}
     bool CreateLayout() override;

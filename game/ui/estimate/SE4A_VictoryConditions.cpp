@@ -137,7 +137,7 @@ void SE4A_VictoryConditions::Update()
             return;
     }
     for (gbuiBasicControl* button : buttons)
-        button->Disable(false);
+        SetControlEnabledSaying(button, false, kPlanFixed);
 }
 
 bool SE4A_VictoryConditions::OnCommand(const gbuiEvent& event)

@@ -171,8 +171,17 @@ void SE4B_PhasesAndObjectives::UpdatePhaseButtons()
 {
     const GameData* game = GameData::GetCurrent();
     const bool writable = game && !DayHasPassed();
-    SetControlEnabled(Control(kAddId), writable && CanAddPhase());
-    SetControlEnabled(Control(kDeleteId), writable && game->Phases.size() >= 2);
+    // Greyed, each says why.
+    const char* addOff = kPlanFixed;
+    if (writable && game->Phases.empty())
+        addOff = "The plan has no first phase.";
+    else if (writable && static_cast<int32_t>(game->Phases.size()) >= kMaxPhases)
+        addOff = "The plan has as many phases as it can hold.";
+    else if (writable)
+        addOff = "The game is too short for another phase.";
+    SetControlEnabledSaying(Control(kAddId), writable && CanAddPhase(), addOff);
+    SetControlEnabledSaying(Control(kDeleteId), writable && game->Phases.size() >= 2,
+                            writable ? "The plan keeps at least one phase." : kPlanFixed);
 }
 
 void SE4B_PhasesAndObjectives::BuildRows(int32_t p)
@@ -234,7 +243,7 @@ void SE4B_PhasesAndObjectives::Update()
             return;
     }
     for (gbuiBasicControl* control : controls)
-        control->Disable(false);
+        SetControlEnabledSaying(control, false, kPlanFixed);
 }
 
 void SE4B_PhasesAndObjectives::AddPhase()

@@ -241,8 +241,10 @@ void SEControlLayout::ShowSection(int32_t section, int32_t tab)
     }
     m_section = section;
     m_tab = tab;
-    SetControlEnabled(m_layout.GetControlById(kPreviousId), !(section == 0 && tab == 0));
-    SetControlEnabled(m_layout.GetControlById(kNextId), !(section == 3 && tab == 0));
+    SetControlEnabledSaying(m_layout.GetControlById(kPreviousId), !(section == 0 && tab == 0),
+                            "This is the estimate's first page.");
+    SetControlEnabledSaying(m_layout.GetControlById(kNextId), !(section == 3 && tab == 0),
+                            "This is the estimate's last page.");
 }
 
 void SEControlLayout::ShowPreviousPage()

@@ -135,6 +135,7 @@ bool EvaluationScreen::CreateLayout()
         bool allSelected = true;
         for (const VictoryCondition* vc : game->VictoryConditions)
             allSelected = allSelected && vc && vc->selectedAsVC;
+        SetControlEnabledSaying(toggle, !allSelected, kAllChosen);
         if (allSelected)
             toggle->Disable(true);
         else
@@ -277,8 +278,8 @@ void EvaluationScreen::Refresh()
         // takes no keys.
         SetControlEnabled(bar, LastFirstRow() > 0);
     }
-    SetControlEnabled(m_layout.GetControlById(kUpId), m_firstRow > 0);
-    SetControlEnabled(m_layout.GetControlById(kDownId), m_firstRow < LastFirstRow());
+    SetControlEnabledSaying(m_layout.GetControlById(kUpId), m_firstRow > 0, kAtTop);
+    SetControlEnabledSaying(m_layout.GetControlById(kDownId), m_firstRow < LastFirstRow(), kAtEnd);
     if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
         bar->SetValue(static_cast<float>(m_firstRow), true);
     for (int32_t r = 0; r < kRows; ++r) {

@@ -44,6 +44,10 @@ public:
     static constexpr const char* kLowerComment = "The scenario designer assigned this condition a lower priority.";
     static constexpr const char* kHigherComment = "The scenario designer assigned this condition a higher priority.";
     static constexpr const char* kSameComment = "The scenario designer assigned this condition the same priority.";
+    // Why the arrows are greyed.
+    static constexpr const char* kAtTop = "The list is at its first row.";
+    static constexpr const char* kAtEnd = "The list shows its last row.";
+    static constexpr const char* kAllChosen = "Every condition was chosen: there are no others to show.";
     // The comment for a condition at player priority p (from 0) that the
     // designer gave `designer` (from 1).
     static const char* PriorityComment(int32_t playerPriority, int32_t designer);

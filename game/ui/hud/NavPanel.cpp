@@ -296,6 +296,10 @@ bool NavPanel::OnCommand(const gbuiEvent& event)
     if (event.m_code == kHoverBegin || event.m_code == kHoverMove) {
         const bool newMessages = m_pkMessages && (m_pkMessages->m_state & kNewMessagesFlag);
         const char* text = TooltipText(id, newMessages);
+        // Greyed, the map's button says why.
+        const gbuiBasicControl* button = id == kNationalMapId ? m_layout.GetControlById(id) : nullptr;
+        if (button && (button->m_state & GBUI_STATE_DISABLED))
+            text = kNoNationalMap;
         TooltipLayer* tooltip = GetPaneTooltipLayer();
         // A note by the days box stays put: following the pointer over the
         // box it would cover the digits being typed.

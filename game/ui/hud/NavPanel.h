@@ -44,6 +44,8 @@ public:
     // character the box does not take (it takes digits only).
     static constexpr const char* kNoDays = "Type 1 to 30 days, then Advance";
     static constexpr const char* kDigitsOnly = "Days take digits only: 1 to 30";
+    // The national map's button, greyed in a scenario without one.
+    static constexpr const char* kNoNationalMap = "This scenario has no national map.";
 
     ~NavPanel() override;
 

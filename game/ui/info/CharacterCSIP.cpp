@@ -93,13 +93,9 @@ void CharacterCSIP::CreateOwn()
     if (portrait->selection)
         portrait->selection->Enable(false);
     RaiseListEventsUnderItsId(ControlById(kCompetenciesId), {kHoverBegin, kHoverMove, kHoverEnd});
-    if (gbuiBasicControl* others = ControlById(kOtherSupportId)) {
-        GameData* game = GameData::GetCurrent();
-        if (game && game->PoliticalOrgs.size() >= 3)
-            others->Enable(false);
-        else
-            others->Disable(false);
-    }
+    const GameData* game = GameData::GetCurrent();
+    SetControlEnabledSaying(ControlById(kOtherSupportId), game && game->PoliticalOrgs.size() >= 3,
+                            kNoOtherAlliances);
 }
 
 void CharacterCSIP::RefreshOwn(GameData& game)

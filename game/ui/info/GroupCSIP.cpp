@@ -1,6 +1,7 @@
 #include "GroupCSIP.h"
 
 #include "Character.h"
+#include "ControlStates.h"
 #include "GameData.h"
 #include "Group.h"
 #include "NiTexture.h"
@@ -123,12 +124,7 @@ void GroupCSIP::RefreshOwn(GameData& game)
     SetLabelledGauge(ControlById(kMovementSupportId), 46, static_cast<int32_t>(g.GetSupportLevel(game.MovementName)));
     SetLabelledGauge(ControlById(kEnthusiasmId), 49, g.Enthusiasm);
     SetLabelledGauge(ControlById(kFearId), 46, g.Fear);
-    if (gbuiBasicControl* others = ControlById(kOtherSupportId)) {
-        if (game.PoliticalOrgs.size() >= 3)
-            others->Enable(false);
-        else
-            others->Disable(false);
-    }
+    SetControlEnabledSaying(ControlById(kOtherSupportId), game.PoliticalOrgs.size() >= 3, kNoOtherAlliances);
 }
 
 bool GroupCSIP::OnOwnCommand(const gbuiEvent& event)

@@ -173,16 +173,19 @@ void InfoPaneFrame::RefreshFrame(GameData& game)
     PaneHostScreen* host = Host();
     GameApp* app = GameApp::Get();
     auto localized = [app](const char* id) { return app ? app->GetLocalizedString(id) : std::string(id); };
+    // Greyed, the arrows say why.
     if (gbuiBasicControl* back = m_layout.GetControlById(m_roles.back)) {
-        back->m_toolTipText = localized("UI_INFOPANE_BACK").c_str();
-        if (host && host->GetHistoryIndex() >= 1)
+        const bool on = host && host->GetHistoryIndex() >= 1;
+        back->m_toolTipText = on ? localized("UI_INFOPANE_BACK").c_str() : kNothingBack;
+        if (on)
             back->Enable(false);
         else
             back->Disable(false);
     }
     if (gbuiBasicControl* forward = m_layout.GetControlById(m_roles.forward)) {
-        forward->m_toolTipText = localized("UI_INFOPANE_FORWARD").c_str();
-        if (host && host->CanGoForward())
+        const bool on = host && host->CanGoForward();
+        forward->m_toolTipText = on ? localized("UI_INFOPANE_FORWARD").c_str() : kNothingForward;
+        if (on)
             forward->Enable(false);
         else
             forward->Disable(false);

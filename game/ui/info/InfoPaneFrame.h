@@ -47,6 +47,11 @@ public:
     struct Roles {
         int32_t frame, title, back, forward, close, target, notes;
     };
+    // Why the arrows are greyed.
+    static constexpr const char* kNothingBack = "There is no earlier page to go back to.";
+    static constexpr const char* kNothingForward = "There is no later page to go forward to.";
+    // Why Other Alliances is greyed with two organisations.
+    static constexpr const char* kNoOtherAlliances = "There are no other alliances in this game.";
     // Its slot in the tactic under construction and the prototype's flag.
     enum class TargetSlot { Character, Group, Alliance, Building, Neighborhood, City, Region };
 

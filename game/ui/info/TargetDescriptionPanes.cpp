@@ -309,12 +309,8 @@ void TargetGroupDescriptionLayout::Fill()
     SetSpacedText(kLeaderId, g.Leader ? g.Leader->Name : std::string("No Leader"));
     const Building* first = g.Buildings.empty() ? nullptr : g.Buildings.front();
     SetSpacedText(kBuildingId, first ? first->Name : std::string("Unknown"));
-    if (gbuiBasicControl* other = m_layout.GetControlById(kOtherAlliancesId)) {
-        if (game->PoliticalOrgs.size() > 2)
-            other->Enable(false);
-        else
-            other->Disable(false);
-    }
+    SetControlEnabledSaying(m_layout.GetControlById(kOtherAlliancesId), game->PoliticalOrgs.size() > 2,
+                            InfoPaneFrame::kNoOtherAlliances);
     SetText(kCategoryId, CategoryText(g.Category, true, g.bStateOwned));
     SetMeter(m_layout.GetControlById(kEnthusiasmId), g.Enthusiasm);
     SetMeter(m_layout.GetControlById(kFearId), g.Fear);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Character.h"
 #include "FixedInfoPanel.h"
@@ -189,6 +191,43 @@ constexpr float kOrgNameScale = 0.8f;
 constexpr float kOrgNameLeft = 34.0f;   // past the icon
 constexpr float kOrgNameRight = 84.0f;  // inside the level frame
 constexpr int kOrgNameLines = 2;
+
+// A column's header: "  " and the alliance's name, else its short name,
+// else its acronym, the first that fits the column whole (measured from
+// where the label starts, as it is drawn). An empty one is passed over, so
+// a header is never blank. When none fits, the first that keeps a word
+// when cut at a word with "..."; when not even a first word fits, the
+// shortest cut at a letter with "...". The pointer on the box tells the
+// name whole.
+void FitColumnHeader(gbuiBasicControl& box, const PoliticalOrg& org)
+{
+    std::vector<std::string> names;
+    for (const std::string* name : {&org.Name, &org.ShortName, &org.Acronym}) {
+        if (name->find_first_not_of(' ') != std::string::npos)
+            names.push_back("  " + *name);
+    }
+    if (names.empty())
+        return;
+    for (const std::string& name : names) {
+        box.SetText(name.c_str());
+        if (TextFitsWidth(box))
+            return;
+    }
+    for (const std::string& name : names) {
+        CutAtWord(box, name, [&] { return TextFitsWidth(box); }, false);
+        // No word kept leaves the ellipsis alone.
+        if (std::string(box.GetText()) != "...")
+            return;
+    }
+    const std::string& shortest = *std::min_element(
+        names.begin(), names.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    for (size_t letters = shortest.size() - 1; letters > 2; --letters) {
+        box.SetText((shortest.substr(0, letters) + "...").c_str());
+        if (TextFitsWidth(box))
+            return;
+    }
+    box.SetText("  ...");
+}
 
 void FitOrgBoxName(gbuiBasicControl& box, const Group* group)
 {
@@ -514,17 +553,8 @@ void LayoutOrgScreen::Rebuild()
             label = "  " + column.org->Name;
         auto* box = new gbuiButton(kAllianceIdBase - static_cast<int32_t>(c), &m_allianceStyle,
                                    static_cast<float>(x) / 800.0f, 0.0f, fw, fh, label.c_str(), "");
-        if (c != finalColumn && column.org) {
-            // Measured from where the label starts, as it is drawn.
-            if (!TextFitsWidth(*box)) {
-                box->SetText(("  " + column.org->ShortName).c_str());
-                if (!TextFitsWidth(*box))
-                    box->SetText(("  " + column.org->Acronym).c_str());
-            }
-        }
-        // A label still wider than its column ends at a word.
-        if (!TextFitsWidth(*box))
-            CutToWidth(*box, box->GetText() ? box->GetText() : "");
+        if (c != finalColumn && column.org)
+            FitColumnHeader(*box, *column.org);
         if (gbuiGlyph2D* glyph = box->GetGlyph()) {
             glyph->m_scaleX = static_cast<float>(w) / 256.0f;
             glyph->m_scaleY = static_cast<float>(h) / 256.0f;

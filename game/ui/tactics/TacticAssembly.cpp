@@ -166,7 +166,43 @@ const char* AssemblyTooltip(int32_t id)
     }
 }
 
+// The name of the first target the record holds, "" with none.
+std::string RecordTargetName(const CTacticUnderConstruction& r)
+{
+    if (r.targetCharacter)
+        return r.targetCharacter->Name;
+    if (r.targetGroup)
+        return r.targetGroup->Name;
+    if (r.targetBuilding)
+        return r.targetBuilding->Name;
+    if (r.targetAlliance)
+        return r.targetAlliance->Name;
+    if (r.targetRegion)
+        return r.targetRegion->Name;
+    if (r.targetNeighborhood)
+        return r.targetNeighborhood->Name;
+    if (r.targetCity)
+        return r.targetCity->Name;
+    return "";
+}
+
 }  // namespace
+
+std::string TacticNotReadyReason(const CTacticUnderConstruction& r)
+{
+    const Tactic* tactic = r.selectedTacticFromMasterList;
+    if (!r.selectedCharacter)
+        return tactic ? "Choose who acts first." : "Choose who acts and a Tactic first.";
+    if (!tactic)
+        return "Choose a Tactic first.";
+    if (TacticNeedsTarget(r) && !TacticTargetMatches(r)) {
+        const std::string target = RecordTargetName(r);
+        if (target.empty())
+            return "Choose a target for " + tactic->DisplayName + " first.";
+        return tactic->DisplayName + " cannot target " + target + ": choose another target.";
+    }
+    return "";
+}
 
 bool TacticNeedsTarget(const CTacticUnderConstruction& r)
 {
@@ -290,11 +326,8 @@ bool TacticAssembly::CreateLayout()
     RefreshTactic();
     RefreshTarget();
     // Nothing to submit until the record is ready, from the first frame on.
-    if (GameData* game = GameData::GetCurrent()) {
-        const bool ready = IsTacticUnderConstructionReady(game->TacticUnderConstruction);
-        SetControlEnabled(m_submit, ready);
-        SetControlEnabled(m_layout.GetControlById(kSurveyId), ready);
-    }
+    if (GameData* game = GameData::GetCurrent())
+        UpdateButtons(game->TacticUnderConstruction);
     return Show();
 }
 
@@ -563,8 +596,7 @@ void TacticAssembly::UpdateAt(double seconds)
         r.selectedCharacter = nullptr;
         RefreshActor();
     }
-    const bool ready = IsTacticUnderConstructionReady(r);
-    SetControlEnabled(m_submit, ready);
+    UpdateButtons(r);
     if (m_submit && !m_submit->IsOutOfPlay() && !(m_submit->m_state & GBUI_STATE_HOT)) {
         if (gbuiGlyph2D* glyph = m_submit->GetGlyph()) {
             glyph->m_scaleX = pulse;
@@ -572,11 +604,19 @@ void TacticAssembly::UpdateAt(double seconds)
             glyph->m_dirty = 1;
         }
     }
-    SetControlEnabled(m_layout.GetControlById(kSurveyId), ready);
+}
+
+void TacticAssembly::UpdateButtons(const CTacticUnderConstruction& r)
+{
+    // Greyed, each says what it waits for.
+    const std::string missing = TacticNotReadyReason(r);
+    SetControlEnabledSaying(m_submit, missing.empty(), missing.c_str());
+    SetControlEnabledSaying(m_layout.GetControlById(kSurveyId), missing.empty(), missing.c_str());
     const bool anything = r.selectedCharacter || r.selectedTacticFromMasterList || r.targetAlliance ||
                           r.targetBuilding || r.targetCharacter || r.targetGroup || r.targetNeighborhood ||
                           r.targetRegion || r.targetCity;
-    SetControlEnabled(m_layout.GetControlById(kClearId), anything);
+    SetControlEnabledSaying(m_layout.GetControlById(kClearId), anything,
+                            "Nothing is chosen, so there is nothing to clear.");
 }
 
 void TacticAssembly::ShowPanes(int32_t show, int32_t hideA, int32_t hideB)
@@ -646,10 +686,14 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
         }
         tooltip("Selected Character");
     }
-    // The tactic's text cut to its box shows whole.
-    const gbuiBasicControl* cut = id == kTacticId || id == kTargetNameId || id == kTargetPromptId
+    // The tactic's text cut to its box shows whole; a greyed button says
+    // why it is off.
+    const bool button = id == kSubmitId || id == kSurveyId || id == kClearId;
+    const gbuiBasicControl* cut = id == kTacticId || id == kTargetNameId || id == kTargetPromptId || button
                                       ? m_layout.GetControlById(id)
                                       : nullptr;
+    if (cut && button && !(cut->m_state & GBUI_STATE_DISABLED))
+        cut = nullptr;
     if (cut && cut->GetToolTipText() && *cut->GetToolTipText())
         tooltip(cut->GetToolTipText());
     else if (const char* text = AssemblyTooltip(id))

@@ -26,6 +26,9 @@ void SelectRecordOption(const CTacticUnderConstruction& r, Tactic& t);
 // Copies the record's days, people, money and targets onto a new tactic.
 void CopyRecordInto(const CTacticUnderConstruction& r, Tactic& t);
 bool IsTacticUnderConstructionReady(const CTacticUnderConstruction& record);
+// What the record still needs before it can be submitted or surveyed, in
+// the player's words; "" when it is ready.
+std::string TacticNotReadyReason(const CTacticUnderConstruction& record);
 
 class TacticAssembly : public GamePane, public TacticAssemblyRefresher {
 public:
@@ -82,6 +85,9 @@ public:
     float surveyRow = 0.0f;
 
 private:
+    // Submit, Survey and Clear enabled by the record, a greyed one saying
+    // why.
+    void UpdateButtons(const CTacticUnderConstruction& record);
     void Clear();
     void ShowPanes(int32_t show, int32_t hideA, int32_t hideB);
     void ShowOverlayMessage(const std::string& text);

@@ -422,7 +422,9 @@ void TacticSelectorLayout::UpdateEstimates()
     if (!prototype->bStopsUnderHouseArrest)
         travelDays = 0;
 
-    auto editable = [&](int32_t editId, int32_t plusId, int32_t minusId, bool on) {
+    auto editable = [&](int32_t editId, int32_t plusId, int32_t minusId, bool on, const char* days) {
+        // Greyed, each says why.
+        const std::string reason = prototype->DisplayName + " takes a fixed number of " + days + " days.";
         if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(m_layout.GetControlById(editId))) {
             // Days: digits only.
             box->m_editFlags |= GBUI_EDIT_NUMERIC;
@@ -431,13 +433,13 @@ void TacticSelectorLayout::UpdateEstimates()
             else
                 box->m_editFlags |= GBUI_EDIT_READ_ONLY;
             // Days that cannot change look it, and take no keys.
-            SetControlEnabled(box, on);
+            SetControlEnabledSaying(box, on, reason.c_str());
         }
-        SetControlEnabled(m_layout.GetControlById(plusId), on);
-        SetControlEnabled(m_layout.GetControlById(minusId), on);
+        SetControlEnabledSaying(m_layout.GetControlById(plusId), on, reason.c_str());
+        SetControlEnabledSaying(m_layout.GetControlById(minusId), on, reason.c_str());
     };
-    editable(kPrepId, kPrepPlusId, kPrepMinusId, prototype->bPrepDaysAdjustable);
-    editable(kExecId, kExecPlusId, kExecMinusId, prototype->bExecDaysAdjustable);
+    editable(kPrepId, kPrepPlusId, kPrepMinusId, prototype->bPrepDaysAdjustable, "preparation");
+    editable(kExecId, kExecPlusId, kExecMinusId, prototype->bExecDaysAdjustable, "execution");
 
     auto setText = [&](int32_t id, const std::string& text) {
         if (gbuiBasicControl* control = m_layout.GetControlById(id))

@@ -391,7 +391,8 @@ bool PopupVignetteScheduler::IsSuitableLocation(const Building& building, int32_
 void PopupVignetteScheduler::UpdateScheduleButton()
 {
     const bool located = m_pkLocation && m_pkLocation->GetStringCount() > 0;
-    SetControlEnabled(m_pkSchedule, located && (IsPressed(m_pkMainToggle) || IsPressed(m_pkAftermathToggle)));
+    const bool part = IsPressed(m_pkMainToggle) || IsPressed(m_pkAftermathToggle);
+    SetControlEnabledSaying(m_pkSchedule, located && part, located ? kNoPart : kNoPlace);
 }
 
 void PopupVignetteScheduler::SetVignetteMessage(CVignette& vignette, int32_t kind, const std::string& outcome)

@@ -42,6 +42,9 @@ public:
     };
     static constexpr int32_t kFailureIndex = 1;
     static constexpr const char* kNoVignette = "There is no vignette associated with those parameters.";
+    // Why Schedule is greyed.
+    static constexpr const char* kNoPlace = "No place in the cities suits this kind of vignette.";
+    static constexpr const char* kNoPart = "Choose the main vignette, its aftermath or both first.";
     static constexpr const char* kCannotRun = " vignette can not be run at this location";
     static constexpr const char* kScheduled = " vignette scheduled to run next turn.";
 

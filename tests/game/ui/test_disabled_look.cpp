@@ -16,6 +16,7 @@
 #include "GroupCSIP.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "InfoPaneFrame.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
 #include "PaneHost.h"
@@ -274,9 +275,13 @@ TEST(DisabledLook, TheTacticSelectorDrawsWhatItDisables)
     for (const auto& d : days) {
         if (d.adjustable)
             continue;
-        for (int32_t id : {d.box, d.plus, d.minus})
+        for (int32_t id : {d.box, d.plus, d.minus}) {
             ExpectDrawnDisabled(game, PaneControl(TacticSelectorLayout::kPaneNumber, id),
                                 std::string(d.what) + " " + std::to_string(id));
+            // Greyed, it says why.
+            const char* tip = PaneControl(TacticSelectorLayout::kPaneNumber, id)->GetToolTipText();
+            EXPECT_EQ(tip ? tip : "", fixed->DisplayName + " takes a fixed number of " + d.what + " days.");
+        }
         // A click in the box and digits typed change nothing.
         gbuiBasicControl* box = PaneControl(TacticSelectorLayout::kPaneNumber, d.box);
         const std::string before = box->GetText() ? box->GetText() : "";
@@ -310,6 +315,13 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     };
     for (const auto& c : cases)
         ExpectDrawnDisabled(game, PaneControl(c.pane, c.id), c.what);
+    // Greyed, each says why.
+    auto tipOf = [](int32_t pane, int32_t id) {
+        const char* tip = PaneControl(pane, id)->GetToolTipText();
+        return std::string(tip ? tip : "");
+    };
+    EXPECT_EQ(tipOf(GroupCSIP::kPaneNumber, GroupCSIP::kForwardId), InfoPaneFrame::kNothingForward);
+    EXPECT_EQ(tipOf(GroupCSIP::kPaneNumber, GroupCSIP::kOtherSupportId), InfoPaneFrame::kNoOtherAlliances);
 
     ASSERT_TRUE(game.ClickControl(PaneControl(GroupCSIP::kPaneNumber, GroupCSIP::kCloseId)));
     game.Frames(20);
@@ -330,6 +342,8 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     };
     for (const auto& c : character)
         ExpectDrawnDisabled(game, PaneControl(CharacterCSIP::kPaneNumber, c.id), c.what);
+    EXPECT_EQ(tipOf(CharacterCSIP::kPaneNumber, CharacterCSIP::kOtherSupportId), InfoPaneFrame::kNoOtherAlliances);
+    EXPECT_EQ(tipOf(CharacterCSIP::kPaneNumber, CharacterCSIP::kForwardId), InfoPaneFrame::kNothingForward);
 
     // Its policy preferences: the display opens on the key, whose tab is
     // disabled.

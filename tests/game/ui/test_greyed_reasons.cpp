@@ -2,7 +2,8 @@
 // rests on it, and takes no click; a control that could do nothing is
 // greyed rather than live. The tactics queue's command buttons with no
 // tactic listed and with a character's only queued tactic chosen, the
-// tactic selector's greyed tactics and a group pane's greyed Target, in a
+// tactic selector's greyed tactics, a group pane's greyed Target and the
+// tactic strip's Submit, Survey and Clear as the tactic is put together, in a
 // running Sample game driven through the window's messages; the reason is
 // read from the tooltip and seen drawn.
 #include <gtest/gtest.h>
@@ -13,8 +14,15 @@
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
 #include "GameData.h"
+#include "Building.h"
 #include "Group.h"
 #include "GroupCSIP.h"
+#include "PoliticalOrg.h"
+#include "SE2Page.h"
+#include "SE3A_Cost_Benefit_Analysis.h"
+#include "SE4A_VictoryConditions.h"
+#include "SE4B_PhasesAndObjectives.h"
+#include "SEControlLayout.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
@@ -22,6 +30,7 @@
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
 #include "Tactic.h"
+#include "TacticAssembly.h"
 #include "TacticSelectorLayout.h"
 #include "TacticsQueue.h"
 #include "TooltipLayer.h"
@@ -278,6 +287,131 @@ TEST(GreyedReasons, AGroupPanesGreyedTargetSaysWhy)
         EXPECT_EQ(RestOn(game, *target), c.tip);
         Host().ShowPane(false, GroupCSIP::kPaneNumber);
         game.Frames(2);
+    }
+}
+
+// The tactic strip as the tactic is put together: while the record is not
+// ready, Submit and Survey are greyed and say what it still needs, and a
+// click on Submit queues nothing; Clear, greyed with nothing chosen, says
+// so. Ready, they are live and say what they do.
+TEST(GreyedReasons, TheTacticStripsGreyedButtonsSayWhatTheTacticNeeds)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* actor = nullptr;
+    for (Character* c : data->Characters) {
+        if (c && c->Allegiance == data->ActiveAlliance && !actor)
+            actor = c;
+    }
+    ASSERT_NE(actor, nullptr);
+    Tactic* protest = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    ASSERT_TRUE(protest->bTargetsBuilding);
+    ASSERT_FALSE(protest->bTargetsGroup);
+    Building* university = data->FindBuilding("Vellamar University");
+    ASSERT_NE(university, nullptr);
+    Group* group = nullptr;
+    for (Group* g : data->Groups) {
+        if (g && g != data->GenPublic && !group)
+            group = g;
+    }
+    ASSERT_NE(group, nullptr);
+    const std::string chooseTarget = "Choose a target for Mass Protest first.";
+    const struct {
+        const char* what;
+        bool actor;
+        Tactic* tactic;
+        Building* building;
+        Group* group;
+        std::string submit;  // "" when live
+        bool clearGreyed;
+    } cases[] = {
+        {"nothing chosen", false, nullptr, nullptr, nullptr, "Choose who acts and a Tactic first.", true},
+        {"who acts only", true, nullptr, nullptr, nullptr, "Choose a Tactic first.", false},
+        {"a tactic only", false, protest, university, nullptr, "Choose who acts first.", false},
+        {"no target", true, protest, nullptr, nullptr, chooseTarget, false},
+        {"a target it cannot take", true, protest, nullptr, group,
+         "Mass Protest cannot target " + group->Name + ": choose another target.", false},
+        {"ready", true, protest, university, nullptr, "", false},
+    };
+    auto* assembly = dynamic_cast<TacticAssembly*>(Host().GetPaneByNumber(TacticAssembly::kPaneNumber));
+    ASSERT_NE(assembly, nullptr);
+    auto control = [&](int32_t id) { return assembly->GetLayout().GetControlById(id); };
+    ASSERT_NE(control(TacticAssembly::kSubmitId), nullptr);
+    ASSERT_NE(control(TacticAssembly::kSurveyId), nullptr);
+    ASSERT_NE(control(TacticAssembly::kClearId), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTacticUnderConstruction& r = data->TacticUnderConstruction;
+        r.Reset();
+        r.selectedCharacter = c.actor ? actor : nullptr;
+        r.selectedTacticFromMasterList = c.tactic;
+        if (c.tactic)
+            r.selectedTactic = c.tactic->DisplayName;
+        r.targetBuilding = c.building;
+        r.targetGroup = c.group;
+        assembly->Refresh();
+        game.Frames(2);
+        const bool greyed = !c.submit.empty();
+        for (const auto& button : {std::pair{TacticAssembly::kSubmitId, "Submit Tactic"},
+                                   std::pair{TacticAssembly::kSurveyId, "Survey Tactic"}}) {
+            SCOPED_TRACE(button.second);
+            EXPECT_EQ(Greyed(control(button.first)), greyed);
+            EXPECT_EQ(RestOn(game, *control(button.first)), greyed ? c.submit : std::string(button.second));
+        }
+        EXPECT_EQ(Greyed(control(TacticAssembly::kClearId)), c.clearGreyed);
+        EXPECT_EQ(RestOn(game, *control(TacticAssembly::kClearId)),
+                  c.clearGreyed ? "Nothing is chosen, so there is nothing to clear." : "Clear Tactic");
+        if (greyed) {
+            const size_t queued = actor->TacticQueue.size();
+            ASSERT_TRUE(game.ClickControl(control(TacticAssembly::kSubmitId)));
+            game.Frames(2);
+            EXPECT_EQ(actor->TacticQueue.size(), queued) << "a greyed Submit queued the tactic";
+        }
+    }
+}
+
+// The strategic estimate the game opens on: Previous on its first page and
+// Next on its last, Delete with the plan's one phase, and the costs with no
+// course of action are greyed and say why; after the first day, the
+// phases' Add and the conditions' Select say the plan is fixed.
+TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] {
+        return InGameRoot::Get() && game.Screen() == InGameRoot::Get() &&
+               Host().IsPaneShown(SEControlLayout::kPaneNumber);
+    }));
+    GameData* data = GameData::GetCurrent();
+    ASSERT_EQ(data->Phases.size(), 1u);
+    ASSERT_TRUE(data->CoursesOfAction.empty());
+    auto& sections = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    const struct {
+        int32_t section, tab, pane, id;
+        bool dayPassed;
+        std::string reason;
+    } cases[] = {
+        {0, 0, SEControlLayout::kPaneNumber, SEControlLayout::kPreviousId, false, "This is the estimate's first page."},
+        {3, 0, SEControlLayout::kPaneNumber, SEControlLayout::kNextId, false, "This is the estimate's last page."},
+        {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kDeleteId, false,
+         "The plan keeps at least one phase."},
+        {1, 5, SE3A_Cost_Benefit_Analysis::kPaneNumber, SE3A_Cost_Benefit_Analysis::kCostId, false,
+         "Add a course of action first."},
+        {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kAddId, true, SE2Page::kPlanFixed},
+        {2, 0, SE4A_VictoryConditions::kPaneNumber, SE4A_VictoryConditions::kSelectId, true, SE2Page::kPlanFixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        if (c.dayPassed)
+            data->DayCount = 1;
+        sections.ShowSection(c.section, c.tab);
+        game.Frames(5);
+        gbuiBasicControl* control = PaneControl(c.pane, c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(Greyed(control));
+        EXPECT_EQ(RestOn(game, *control), c.reason);
     }
 }
 

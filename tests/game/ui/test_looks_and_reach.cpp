@@ -1,6 +1,6 @@
 // What looks done is done: the estimate's paper boxes that take no keys
 // (the courses' texts with no course chosen, the Vision shown on section
-// III) are drawn greyed, and white again once they take keys; a character's
+// III, the scenario's goals on section II) are drawn greyed, and white again once they take keys; a character's
 // name in a message shows its tooltip under the resting pointer, though a
 // scrolling panel lies around the text; and the Options' choices not yet
 // applied outlive a visit to the credits. A Sample game (or the front end)
@@ -23,6 +23,7 @@
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
 #include "PaneHost.h"
+#include "SE2A_Goals_Vision.h"
 #include "SEControlLayout.h"
 #include "SE3A_Cost_Benefit_Analysis.h"
 #include "SE4A_VictoryConditions.h"
@@ -32,6 +33,8 @@
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
 #include "gbuiRadioButton.h"
+#include "gbuiSimpleMultilineEditBox.h"
+#include "gbuiScrollableMultilineEditBox.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
 
@@ -128,6 +131,51 @@ TEST(GreyedBoxes, EstimateBoxesThatTakeNoKeysLookIt)
     ASSERT_NE(vision, nullptr);
     EXPECT_TRUE(vision->m_state & GBUI_STATE_DISABLED);
     EXPECT_LT(Paper(game, *vision), kGreyedBelow) << "the Vision, shown only, looks writable";
+}
+
+// Section II A: the scenario's goals, shown only, are greyed beside the
+// white Vision the player writes; a click on them takes no keys and typing
+// changes them not; the wheel over them still scrolls a text longer than
+// the box.
+TEST(GreyedBoxes, TheGoalsShownOnlyLookItAndTakeNoKeys)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 200, [] { return Host().IsPaneShown(SEControlLayout::kPaneNumber); }));
+    auto& sections = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    sections.ShowSection(1, 0);
+    game.Frames(5);
+    auto* goals = dynamic_cast<gbuiScrollableMultilineEditBox*>(
+        PaneControl(SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kGoalsId));
+    gbuiBasicControl* vision = PaneControl(SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kVisionId);
+    ASSERT_NE(goals, nullptr);
+    ASSERT_NE(vision, nullptr);
+    const std::string text = goals->GetText() ? goals->GetText() : "";
+    ASSERT_FALSE(text.empty());
+    EXPECT_LT(Paper(game, *goals), kGreyedBelow) << "the goals, shown only, look writable";
+    EXPECT_GT(Paper(game, *vision), kLiveAbove) << "the Vision takes keys";
+
+    ASSERT_TRUE(game.ClickControl(goals));
+    game.Frames(2);
+    const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
+    EXPECT_TRUE(active != goals && active != goals->GetInternalEditBox()) << "the goals took the keys";
+    game.Type("Typed");
+    game.Frames(2);
+    EXPECT_EQ(goals->GetText() ? goals->GetText() : "", text);
+
+    // A text longer than the box: the wheel over it scrolls it down.
+    goals->SetText((text + "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nThe end.").c_str());
+    goals->SetScrollPosition(0.0f, 0.0f, true, true);
+    game.Frames(2);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    goals->GetScreenPosition(x, y, z);
+    const LPARAM middle = MAKELPARAM(WORD(uint16_t(x + (goals->m_hotspot.left + goals->m_hotspot.right) / 2.0f)),
+                                     WORD(uint16_t(y + (goals->m_hotspot.top + goals->m_hotspot.bottom) / 2.0f)));
+    game.Post(WM_MOUSEMOVE, 0, middle);
+    game.Frames(2);
+    game.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(-WHEEL_DELTA))), middle);
+    game.Frames(2);
+    EXPECT_GT(goals->GetVerticalScrollPosition(), 0.0f) << "the goals no longer scroll";
 }
 
 // A message naming a character, opened by a click on its row: the pointer

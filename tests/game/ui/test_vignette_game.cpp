@@ -251,6 +251,7 @@ TEST(VignetteGame, SchedulerListsRefusesAndSchedules)
     // Both toggles released: no Schedule.
     VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
     EXPECT_FALSE(VignetteEnabled(pane->m_pkSchedule));
+    EXPECT_STREQ(pane->m_pkSchedule->GetToolTipText(), PopupVignetteScheduler::kNoPart);
     VignetteSend(*pane, PopupVignetteScheduler::kMainToggleId, 1);
     VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
     EXPECT_TRUE(VignetteEnabled(pane->m_pkSchedule));
@@ -462,6 +463,7 @@ TEST(VignetteGame, ExecutionPlacesNeedTheirMarkers)
     VignetteChoose(*pane, pane->m_pkKind, "Mass Execution");
     EXPECT_TRUE(VignetteComboTexts(pane->m_pkLocation).empty());
     EXPECT_FALSE(VignetteEnabled(pane->m_pkSchedule));
+    EXPECT_STREQ(pane->m_pkSchedule->GetToolTipText(), PopupVignetteScheduler::kNoPlace);
 }
 
 TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)

@@ -8,8 +8,8 @@
 // is typed (Ctrl+A then a new text at once among it) lands in that control.
 // Escape closes the pop-up in front, else opens the game menu; a tooltip
 // the closed menu leaves under the pointer goes as the pointer moves on,
-// and the queue's greyed Cancel says why it is greyed under the resting
-// pointer. A letter the game cannot hold typed into the save box is not taken. With the
+// and the queue's greyed Cancel and the strip's greyed Submit say why they
+// are greyed under the resting pointer. A letter the game cannot hold typed into the save box is not taken. With the
 // window made larger or smaller than the game's picture, which stretches
 // to fill it, a click lands on what is drawn under the pointer, and a
 // click that changes what lies under the pointer (a tab, a tree's group,
@@ -54,6 +54,8 @@ constexpr At kMessages{772, 574}, kMessagesClose{728, 40};
 // The bar's queue button; on the queue, Show All, the People header and
 // Cancel.
 constexpr At kQueueButton{779, 541}, kShowAll{740, 214}, kPeopleHeader{640, 214}, kQueueCancel{740, 329};
+// The tactic strip's Submit.
+constexpr At kStripSubmit{583, 515};
 
 constexpr int kLimitMs = 60000;
 
@@ -632,6 +634,22 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     EXPECT_TRUE(cancelReason(ReadUntil(cancelReason))) << Read().Get("pointer") << " " << Read().Get("tooltip");
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(reasonPlace).rgb != beforeReason.rgb; }, 10000))
         << "the greyed Cancel's reason is not drawn";
+    moveStraightTo(kPeopleHeader);
+    EXPECT_TRUE(onPeople(ReadUntil(onPeople))) << Read().Get("tooltip");
+
+    // The pointer at rest on the strip's Submit, greyed with no tactic
+    // ready: what the tactic still needs, drawn above and right of it.
+    const xclient::Area submitReasonPlace{590, 430, 200, 78, {}};
+    const xclient::Area beforeSubmitReason = Grab(submitReasonPlace);
+    moveStraightTo(kStripSubmit);
+    const auto submitReason = [](const State& s) {
+        const std::string tip = s.Get("tooltip");
+        return tip.rfind("shown \"Choose ", 0) == 0 ||
+               (tip.rfind("shown \"", 0) == 0 && tip.find(" cannot target ") != std::string::npos);
+    };
+    EXPECT_TRUE(submitReason(ReadUntil(submitReason))) << Read().Get("pointer") << " " << Read().Get("tooltip");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(submitReasonPlace).rgb != beforeSubmitReason.rgb; }, 10000))
+        << "the greyed Submit's reason is not drawn";
     moveStraightTo(kPeopleHeader);
     EXPECT_TRUE(onPeople(ReadUntil(onPeople))) << Read().Get("tooltip");
 

@@ -134,6 +134,23 @@ TEST_F(EvaluationTest, RowsFollowTheFirstRowAndStopAtTheLastPage)
     EXPECT_EQ(Numbers(), "1.|2.|3.|4.|");
 }
 
+// Greyed at the list's ends, the arrows say why; live, they say nothing.
+TEST_F(EvaluationTest, TheGreyedArrowsSayWhy)
+{
+    Open({{"A", true, 0}, {"B", true, 1}, {"C", true, 2}, {"D", true, 3}, {"E", true, 4}});
+    auto tip = [&](int32_t id) {
+        const char* text = pane->GetLayout().GetControlById(id)->GetToolTipText();
+        return std::string(text ? text : "");
+    };
+    EXPECT_EQ(tip(EvaluationScreen::kUpId), EvaluationScreen::kAtTop);
+    EXPECT_EQ(tip(EvaluationScreen::kDownId), "");
+    SendTo(*pane, 1, EvaluationScreen::kDownId);
+    EXPECT_EQ(tip(EvaluationScreen::kUpId), "");
+    EXPECT_EQ(tip(EvaluationScreen::kDownId), EvaluationScreen::kAtEnd);
+    // Every condition chosen: no others to show.
+    EXPECT_EQ(tip(EvaluationScreen::kToggleId), EvaluationScreen::kAllChosen);
+}
+
 // The unselected conditions are counted on their own: three of them fit one
 // page, and "v" leaves them where they are.
 TEST_F(EvaluationTest, TheOtherConditionsStopAtTheirLastPageToo)

@@ -195,6 +195,18 @@ TEST_F(NavPanelTest, WithoutANationalMapItsButtonIsDisabledAndInert)
     EXPECT_EQ(root->GetCurrentViewIndex(), 2);
 }
 
+TEST_F(NavPanelTest, WithoutANationalMapItsGreyedButtonSaysWhy)
+{
+    Enter();
+    ASSERT_EQ(game->GetNationalMap(), nullptr);
+    Panel().OnCommand(Event(18, NavPanel::kNationalMapId));
+    EXPECT_EQ(tooltip.shown, NavPanel::kNoNationalMap);
+    // A live button keeps its name.
+    Control(2, NavPanel::kNationalMapId)->Enable(false);
+    Panel().OnCommand(Event(18, NavPanel::kNationalMapId));
+    EXPECT_EQ(tooltip.shown, "National Map");
+}
+
 TEST_F(NavPanelTest, AfterTheGameEndsOnlyTheEvaluationReplacesTheAdvanceControls)
 {
     Enter();
