@@ -1,7 +1,8 @@
-// The saved-game lists draw each name whole: the Load list, the hall of
-// fame's records and the Save dialog's list, drawn through OpenGL off
-// screen, show the underscore of a name and the tails of g, j, p, q and y in
-// the text's colour, at 800 x 600 and 640 x 480.
+// The front end's lists of names draw each name whole: the Load list, the
+// hall of fame's records, the scenario selector's list and the Save dialog's
+// list, drawn through OpenGL off screen, show the underscore of a name and
+// the tails of g, j, p, q and y in the text's colour, at 800 x 600 and
+// 640 x 480.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "FontTextLayout.h"
 #include "HallOfFameScreen.h"
@@ -50,6 +55,20 @@ HeadlessGame::Options NamesGame(int width, int height)
             WriteTestGame(to / "Saves", std::string(name) + ".sav", 1);
             WriteTestGame(to / "Saves" / "HOF", std::string(name) + ".hof", 1, "Spring", 3, {}, true);
         }
+        // The sample again under each name, in folders listed after the
+        // sample's, so that Start still starts the sample.
+        const fs::path scenarios = to / "Scenarios";
+        for (const auto& [folder, name] : {std::pair{"Tails", kTailsName}, std::pair{"Underscore", kUnderscoreName}}) {
+            fs::copy(scenarios / "Sample", scenarios / folder, fs::copy_options::recursive);
+            const fs::path table = scenarios / folder / "Scenario.csv";
+            std::ifstream in(table, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const size_t row = text.find("\nSample,");
+            ASSERT_NE(row, std::string::npos);
+            text.replace(row + 1, 6, name);
+            std::ofstream(table, std::ios::binary | std::ios::trunc) << text;
+        }
     };
     return options;
 }
@@ -82,9 +101,9 @@ int NamesInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, in
 constexpr float kFontLine = 19.0f;
 constexpr float kTailTop = 16.0f;
 
-// Each glyph of the list's rows named in `letters` has ink in the text's
-// colour in the lowest rows of the font's line, inside its row: an
-// underscore lies there, the tail of a descender too.
+// Each glyph named in `letters` of the list's rows holding the test's names
+// has ink in the text's colour in the lowest rows of the font's line, inside
+// its row: an underscore lies there, the tail of a descender too.
 void ExpectTailsDrawn(const platform::d3d9::RgbaImage& image, const gbuiScrollableListOfStrings& list,
                       const std::string& letters)
 {
@@ -98,6 +117,8 @@ void ExpectTailsDrawn(const platform::d3d9::RgbaImage& image, const gbuiScrollab
         ASSERT_FALSE(text->IsRelative());
         ASSERT_EQ(text->m_spFont->GetLineHeight(), static_cast<uint32_t>(kFontLine));
         const std::string name = list.GetString(row);
+        if (name != kUnderscoreName && name != kTailsName)
+            continue;
         float x = 0.0f, y = 0.0f, z = 0.0f;
         item->GetScreenPosition(x, y, z);
         // The screen position is in pixels; a scaled control's height is a
@@ -145,52 +166,66 @@ gbuiScrollableListOfStrings* NamesList(GamePane* pane, int32_t id)
     return pane ? dynamic_cast<gbuiScrollableListOfStrings*>(pane->GetLayout().GetControlById(id)) : nullptr;
 }
 
+// A list of the front end and the way to it from where the case before
+// left the game.
+struct NamesListCase {
+    const char* what;
+    int32_t rows;
+    std::function<gbuiScrollableListOfStrings*(HeadlessGame&)> open;
+};
+
+gbuiScrollableListOfStrings* NamesInGame(HeadlessGame& game)
+{
+    if (!game.Click(ScenarioSelectorPane::kStartId) ||
+        !ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
+        return nullptr;
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    if (!host)
+        return nullptr;
+    host->ShowPane(true, LayoutPopupSaveGame::kPaneNumber);
+    return NamesList(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber), LayoutPopupSaveGame::kListId);
+}
+
+const NamesListCase kNamesLists[] = {
+    {"load", 2,
+     [](HeadlessGame& game) {
+         return game.Click(MainMenuPane::kLoadGame)
+                    ? NamesList(game.CurrentPane<LoadSavedGamePane>(), SavedHeaderListPane::kListId)
+                    : nullptr;
+     }},
+    {"hall of fame", 2,
+     [](HeadlessGame& game) {
+         return game.Click(SavedHeaderListPane::kBackId) && game.Click(MainMenuPane::kHallOfFame)
+                    ? NamesList(game.CurrentPane<HallOfFamePane>(), SavedHeaderListPane::kListId)
+                    : nullptr;
+     }},
+    // The sample's row and the test's two.
+    {"scenarios", 3,
+     [](HeadlessGame& game) {
+         return game.Click(SavedHeaderListPane::kBackId) && game.Click(MainMenuPane::kNewGame)
+                    ? NamesList(game.CurrentPane<ScenarioSelectorPane>(), ScenarioSelectorPane::kListId)
+                    : nullptr;
+     }},
+    {"save", 2, NamesInGame},
+};
+
 class FrontEndNames : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST_P(FrontEndNames, SaveNamesAreDrawnWholeInEveryList)
+TEST_P(FrontEndNames, NamesAreDrawnWholeInEveryList)
 {
     const int width = GetParam();
     HeadlessGame game(NamesGame(width, width * 3 / 4));
     ASSERT_TRUE(game.Started()) << game.Debug();
     platform::d3d9::RgbaImage image;
-    const std::string letters = "_gjpqy";
-
-    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
-    gbuiScrollableListOfStrings* list = NamesList(game.CurrentPane<LoadSavedGamePane>(), SavedHeaderListPane::kListId);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetStringCount(), 2);
-    ASSERT_TRUE(NamesShot(game, image));
-    {
-        SCOPED_TRACE("load");
-        ExpectTailsDrawn(image, *list, letters);
-    }
-    ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
-    ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
-    list = NamesList(game.CurrentPane<HallOfFamePane>(), SavedHeaderListPane::kListId);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetStringCount(), 2);
-    ASSERT_TRUE(NamesShot(game, image));
-    {
-        SCOPED_TRACE("hall of fame");
-        ExpectTailsDrawn(image, *list, letters);
-    }
-    ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
-
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(
-        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
-    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
-    ASSERT_NE(host, nullptr);
-    host->ShowPane(true, LayoutPopupSaveGame::kPaneNumber);
-    list = NamesList(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber), LayoutPopupSaveGame::kListId);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetStringCount(), 2);
-    ASSERT_TRUE(NamesShot(game, image));
-    {
-        SCOPED_TRACE("save");
-        ExpectTailsDrawn(image, *list, letters);
+    for (const NamesListCase& listCase : kNamesLists) {
+        SCOPED_TRACE(listCase.what);
+        gbuiScrollableListOfStrings* list = listCase.open(game);
+        ASSERT_NE(list, nullptr) << game.Debug();
+        ASSERT_EQ(list->GetStringCount(), listCase.rows);
+        ASSERT_TRUE(NamesShot(game, image));
+        ExpectTailsDrawn(image, *list, "_gjpqy");
     }
 }
 
