@@ -1,7 +1,8 @@
-// The front end's lists of names draw each name whole: the Load list, the
-// hall of fame's records, the scenario selector's list and the Save dialog's
-// list, drawn through OpenGL off screen, show the underscore of a name and
-// the tails of g, j, p, q and y in the text's colour, at 800 x 600 and
+// The lists of names draw each name whole: the Load list, the hall of fame's
+// records, the scenario selector's list and the Save dialog's list, and the
+// in-game lists and drop-down lists of the estimate's pages and the vignette
+// scheduler, drawn through OpenGL off screen, show the underscore of a name
+// and the tails of g, j, p, q and y in the text's colour, at 800 x 600 and
 // 640 x 480.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FontTextLayout.h"
 #include "HallOfFameScreen.h"
@@ -22,7 +24,15 @@
 #include "InGameRoot.h"
 #include "LoadSavedGameScreen.h"
 #include "MainMenuScreen.h"
+#include "OpeningEstimate.h"
 #include "PaneHost.h"
+#include "PopupVignetteScheduler.h"
+#include "SE2B_Pillars_Support.h"
+#include "SE2E_Manifesto.h"
+#include "SE2NotesPages.h"
+#include "SE3A_Cost_Benefit_Analysis.h"
+#include "SE4B_PhasesAndObjectives.h"
+#include "SEControlLayout.h"
 #include "SavePopups.h"
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
@@ -30,11 +40,13 @@
 #include "UiTestSupport.h"
 #include "ZQBaseFont.h"
 #include "frontend/SavedGames.h"
+#include "gbuiComboBox.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiStatic.h"
 #include "gbuiString2D.h"
 #include "platform/d3d9/PngFile.h"
+#include "platform/win32/Keyboard.h"
 
 namespace {
 
@@ -43,6 +55,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUnderscoreName = "zz_bottom";
 constexpr const char* kTailsName = "gjpqy_under";
+// Short names, for the narrow drop-down lists of the game.
+const std::vector<std::string> kShortNames = {"z_z", "gjp", "qy"};
 
 HeadlessGame::Options NamesGame(int width, int height)
 {
@@ -101,14 +115,16 @@ int NamesInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, in
 constexpr float kFontLine = 19.0f;
 constexpr float kTailTop = 16.0f;
 
-// Each glyph named in `letters` of the list's rows holding the test's names
-// has ink in the text's colour in the lowest rows of the font's line, inside
-// its row: an underscore lies there, the tail of a descender too.
+// Each glyph named in `letters` of the list's rows holding `names` has ink
+// in the text's colour in the lowest rows of the font's line, inside its row:
+// an underscore lies there, the tail of a descender too. Each letter is
+// checked at least once.
 void ExpectTailsDrawn(const platform::d3d9::RgbaImage& image, const gbuiScrollableListOfStrings& list,
-                      const std::string& letters)
+                      const std::string& letters,
+                      const std::vector<std::string>& names = {kUnderscoreName, kTailsName})
 {
     const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
-    int checked = 0;
+    std::string checked;
     for (int32_t row = 0; row < list.GetStringCount(); ++row) {
         const gbuiStatic* item = list.GetItem(row);
         ASSERT_NE(item, nullptr);
@@ -117,7 +133,7 @@ void ExpectTailsDrawn(const platform::d3d9::RgbaImage& image, const gbuiScrollab
         ASSERT_FALSE(text->IsRelative());
         ASSERT_EQ(text->m_spFont->GetLineHeight(), static_cast<uint32_t>(kFontLine));
         const std::string name = list.GetString(row);
-        if (name != kUnderscoreName && name != kTailsName)
+        if (std::find(names.begin(), names.end(), name) == names.end())
             continue;
         float x = 0.0f, y = 0.0f, z = 0.0f;
         item->GetScreenPosition(x, y, z);
@@ -153,12 +169,13 @@ void ExpectTailsDrawn(const platform::d3d9::RgbaImage& image, const gbuiScrollab
                               0)
                         << "row " << rowTop << ".." << rowBottom << ", glyph " << inkLeft << ".." << inkRight
                         << ", text top " << textTop;
-                    ++checked;
+                    checked += name[index];
                 }
             }
         }
     }
-    EXPECT_EQ(checked, static_cast<int>(letters.size() + 1)) << "each letter once, '_' in both names";
+    for (const char letter : letters)
+        EXPECT_NE(checked.find(letter), std::string::npos) << "'" << letter << "' in no row";
 }
 
 gbuiScrollableListOfStrings* NamesList(GamePane* pane, int32_t id)
@@ -211,6 +228,72 @@ const NamesListCase kNamesLists[] = {
 
 class FrontEndNames : public ::testing::TestWithParam<int> {};
 
+// A list of an in-game pane, or a drop-down list's: on an estimate's page
+// (its section and tab), or on the vignette scheduler (section -1), which
+// debug mode's Ctrl+V opens over the city once the estimate is closed.
+struct InGameNamesCase {
+    const char* what;
+    int32_t section;
+    int32_t tab;
+    int32_t pane;
+    int32_t id;
+};
+
+const InGameNamesCase kInGameNamesLists[] = {
+    {"pillars' groups", 1, 1, SE2B_Pillars_Support::kPaneNumber, SE2B_Pillars_Support::kNamesId},
+    {"pillars' alliance", 1, 1, SE2B_Pillars_Support::kPaneNumber, SE2B_Pillars_Support::kAllianceId},
+    {"strengths' alliance", 1, 2, SE2C_Strengths_Weaknesses::kPaneNumber, SE2C_Strengths_Weaknesses::kAllianceId},
+    {"assumptions' alliance", 1, 3, SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kAllianceId},
+    {"manifesto's category", 1, 4, SE2E_Manifesto::kPaneNumber, SE2E_Manifesto::kCategoryId},
+    {"courses", 1, 5, SE3A_Cost_Benefit_Analysis::kPaneNumber, SE3A_Cost_Benefit_Analysis::kListId},
+    {"phase", 3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kPhaseComboId},
+    {"phase's policy", 3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kPolicyComboId},
+    {"vignette kind", -1, 0, PopupVignetteScheduler::kPaneNumber, PopupVignetteScheduler::kKindId},
+    {"vignette outcome", -1, 0, PopupVignetteScheduler::kPaneNumber, PopupVignetteScheduler::kOutcomeId},
+    {"vignette location", -1, 0, PopupVignetteScheduler::kPaneNumber, PopupVignetteScheduler::kLocationId},
+};
+
+// The case's pane shown, its list holding the short names alone (a
+// drop-down list open).
+gbuiScrollableListOfStrings* InGameNamesList(HeadlessGame& game, const InGameNamesCase& listCase)
+{
+    constexpr int32_t kEstimatePane = 49;
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    if (listCase.section >= 0) {
+        auto* estimate = dynamic_cast<SEControlLayout*>(host->GetPaneByNumber(kEstimatePane));
+        if (!estimate)
+            return nullptr;
+        estimate->ShowSection(listCase.section, listCase.tab);
+    } else if (!host->IsPaneShown(listCase.pane)) {
+        if (host->IsPaneShown(kEstimatePane) && !CloseOpeningEstimate(game))
+            return nullptr;
+        platform::win32::SetKeyDown(VK_LCONTROL, true);
+        game.Key('V');
+        platform::win32::SetKeyDown(VK_LCONTROL, false);
+    }
+    GamePane* pane = host->GetPaneByNumber(listCase.pane);
+    if (!pane || !host->IsPaneShown(listCase.pane))
+        return nullptr;
+    pane->DispatchEvents();
+    gbuiBasicControl* control = pane->GetLayout().GetControlById(listCase.id);
+    if (auto* combo = dynamic_cast<gbuiComboBox*>(control)) {
+        combo->RemoveAllStrings();
+        for (const std::string& name : kShortNames)
+            combo->AddString(name.c_str());
+        combo->OpenList();
+        return combo->IsListOpen() ? combo->GetList() : nullptr;
+    }
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(control);
+    if (list) {
+        list->RemoveAllStrings();
+        for (const std::string& name : kShortNames)
+            list->AddString(name.c_str());
+    }
+    return list;
+}
+
+class InGameNames : public ::testing::TestWithParam<int> {};
+
 }  // namespace
 
 TEST_P(FrontEndNames, NamesAreDrawnWholeInEveryList)
@@ -230,3 +313,30 @@ TEST_P(FrontEndNames, NamesAreDrawnWholeInEveryList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndNames, ::testing::Values(800, 640));
+
+TEST_P(InGameNames, NamesAreDrawnWholeInEveryList)
+{
+    const int width = GetParam();
+    HeadlessGame::Options options = NamesGame(width, width * 3 / 4);
+    options.settings += "[options]\nDebugMode = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    platform::d3d9::RgbaImage image;
+    for (const InGameNamesCase& listCase : kInGameNamesLists) {
+        SCOPED_TRACE(listCase.what);
+        gbuiScrollableListOfStrings* list = InGameNamesList(game, listCase);
+        ASSERT_NE(list, nullptr) << game.Debug();
+        ASSERT_EQ(list->GetStringCount(), static_cast<int32_t>(kShortNames.size()));
+        ASSERT_TRUE(NamesShot(game, image));
+        ExpectTailsDrawn(image, *list, "_gjpqy", kShortNames);
+        if (auto* combo = dynamic_cast<gbuiComboBox*>(
+                InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(listCase.pane)->GetLayout().GetControlById(
+                    listCase.id)))
+            combo->CloseList();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InGameNames, ::testing::Values(800, 640));
