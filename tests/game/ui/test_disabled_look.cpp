@@ -351,6 +351,7 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(PolicyDisplay::kPaneNumber); }));
     game.Frames(10);
     ExpectDrawnDisabled(game, PaneControl(PolicyDisplay::kPaneNumber, PolicyDisplay::kKeyViewId), "the key's tab");
+    EXPECT_EQ(tipOf(PolicyDisplay::kPaneNumber, PolicyDisplay::kKeyViewId), PolicyDisplay::kKeyShown);
 }
 
 // The strategic estimate the game opens on, at its first page: Previous
