@@ -378,6 +378,8 @@ TEST(DisabledLook, TheLoadScreenDrawsLoadDisabledWithNothingChosen)
     ASSERT_TRUE(ui_test::FramesUntil(game, 300, [&] { return game.CurrentPane<SavedHeaderListPane>() != nullptr; }));
     game.Frames(10);
     ExpectDrawnDisabled(game, game.Control(SavedHeaderListPane::kLoadId), "Load");
+    const char* tip = game.Control(SavedHeaderListPane::kLoadId)->GetToolTipText();
+    EXPECT_STREQ(tip ? tip : "", SavedHeaderListPane::kNoSaves);
 }
 
 }  // namespace disabled_look
