@@ -401,6 +401,7 @@ TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
         std::string reason;
     } cases[] = {
         {0, 0, SEControlLayout::kPaneNumber, SEControlLayout::kPreviousId, false, "This is the estimate's first page."},
+        {0, 0, SEControlLayout::kPaneNumber, SEControlLayout::kTabA + 2, false, SEControlLayout::kDemographicsFirst},
         {3, 0, SEControlLayout::kPaneNumber, SEControlLayout::kNextId, false, "This is the estimate's last page."},
         {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kDeleteId, false,
          "The plan keeps at least one phase."},
