@@ -210,10 +210,10 @@ void SEControlLayout::ShowSection(int32_t section, int32_t tab)
                 enabled = (tab >= 1 && tab <= 3) ? 0xF : 0x3;
             else if (section >= 2)
                 enabled = 0x1;
-            for (int32_t i = 0; i < kTabCount; ++i) {
-                if (enabled & (1u << i))
-                    tabs[static_cast<size_t>(i)]->Enable(false);
-            }
+            // Only the demographics' own pages show greyed (a tab without a
+            // caption is hidden): they say whose pages they are.
+            for (int32_t i = 0; i < kTabCount; ++i)
+                SetControlEnabledSaying(tabs[static_cast<size_t>(i)], enabled & (1u << i), kDemographicsFirst);
         }
         if (const EstimatePage* page = FindEstimatePage(section, tab)) {
             for (int32_t i = 0; i < kTabCount; ++i) {

@@ -24,6 +24,8 @@ public:
     };
     static constexpr int32_t kSectionCount = 4;
     static constexpr int32_t kTabCount = 6;
+    // Why a page of the demographics is greyed outside them.
+    static constexpr const char* kDemographicsFirst = "A page of B. Demographics: open B. Demographics first.";
     // Tab backgrounds: every tab first, then one by its caption's width.
     enum : int32_t { kTabStyle = 218, kNarrowStyle = 84, kMediumStyle = 343, kWideStyle = 344, kWidestStyle = 345 };
 

@@ -252,8 +252,6 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
 
 void SavedHeaderListPane::ShowDetails()
 {
-    if (m_pkLoad)
-        m_pkLoad->Disable(true);
     if (m_pkList) {
         const int32_t index = m_pkList->GetSelectedIndex();
         if (index != m_selected && index < m_pkList->GetStringCount())
@@ -263,9 +261,8 @@ void SavedHeaderListPane::ShowDetails()
     if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size())
         header = m_entries[static_cast<size_t>(m_selected)].header.get();
     std::string title, date, difficulty, heading;
+    SetControlEnabledSaying(m_pkLoad, header != nullptr, m_entries.empty() ? kNoSaves : kChooseASave);
     if (header) {
-        if (m_pkLoad)
-            m_pkLoad->Enable(true);
         title = header->m_sTitle;
         date = header->m_date.Format();
         const std::string level = "UI_DIFFICULTY_LEVEL" + std::to_string(header->m_nDifficulty - 1);

@@ -45,6 +45,9 @@ class SavedHeaderListPane : public GamePane {
 public:
     static constexpr const char* kLayout = "LayoutLoadSavedGame.uil";
     static constexpr const char* kTextTable = "WrappersText.csv";
+    // Why Load is greyed.
+    static constexpr const char* kNoSaves = "There is no saved game to load.";
+    static constexpr const char* kChooseASave = "Choose a saved game in the list first.";
     enum : int32_t {
         kCaptionId = 126,
         kListId = 128,

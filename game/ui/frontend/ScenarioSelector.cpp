@@ -138,8 +138,6 @@ void ScenarioSelectorPane::HideAndDelete()
 
 void ScenarioSelectorPane::ShowDetails()
 {
-    if (m_pkStart)
-        m_pkStart->Disable(true);
     if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId))) {
         const int32_t index = list->GetSelectedIndex();
         if (index != m_selected && index < list->GetStringCount())
@@ -150,9 +148,9 @@ void ScenarioSelectorPane::ShowDetails()
         gbuiLib::Get()->GetTextureManager()->ReleaseTexture(m_picturePath.c_str());
     m_picturePath.clear();
     std::string description;
-    if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_headers.size()) {
-        if (m_pkStart)
-            m_pkStart->Enable(true);
+    const bool chosen = m_selected >= 0 && static_cast<size_t>(m_selected) < m_headers.size();
+    SetControlEnabledSaying(m_pkStart, chosen, m_headers.empty() ? kNoScenarios : kChooseAScenario);
+    if (chosen) {
         const GameDataHeader& header = *m_headers[static_cast<size_t>(m_selected)];
         description = header.m_sDescription;
         m_picturePath = header.m_sScenarioPath + kPictureName;

@@ -21,6 +21,9 @@ public:
     static constexpr const char* kLayout = "LayoutScenarioSelector.uil";
     static constexpr const char* kTextTable = "WrappersText.csv";
     static constexpr const char* kPictureName = "Scenario Picture.bmp";
+    // Why Start is greyed.
+    static constexpr const char* kNoScenarios = "No scenario was found to start.";
+    static constexpr const char* kChooseAScenario = "Choose a scenario in the list first.";
     static constexpr int32_t kListId = 47;
     static constexpr int32_t kDescriptionPanelId = 49;
     static constexpr int32_t kDescriptionId = 51;

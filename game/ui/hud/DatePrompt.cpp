@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "PaneHost.h"
@@ -58,14 +59,14 @@ void ClearDateCombo(gbuiComboBox* combo)
 
 int32_t DateComboIndex(const gbuiComboBox* combo) { return combo ? combo->GetSelectedIndex() : -1; }
 
-void EnableDateControl(gbuiBasicControl* control, bool enable)
+// OK greyed says why: a list still without a choice, or a day the month
+// has not.
+void EnableOk(gbuiBasicControl* ok, bool enable, const gbuiComboBox* day, const gbuiComboBox* month,
+              const gbuiComboBox* year)
 {
-    if (!control)
-        return;
-    if (enable)
-        control->Enable(false);
-    else
-        control->Disable(false);
+    const bool all = DateComboIndex(day) >= 0 && DateComboIndex(month) >= 0 && DateComboIndex(year) >= 0;
+    SetControlEnabledSaying(ok, enable,
+                            all ? LayoutPopupDatePrompt::kNoSuchDay : LayoutPopupDatePrompt::kChooseADate);
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ bool LayoutPopupDatePrompt::CreateLayout()
             m_pkYear->AddString(text);
         }
     }
-    EnableDateControl(m_pkOk, false);
+    EnableOk(m_pkOk, false, m_pkDay, m_pkMonth, m_pkYear);
     return Show();
 }
 
@@ -151,7 +152,7 @@ bool LayoutPopupDatePrompt::SetDate(const sDate& date)
         m_pkMonth->SetSelectedIndex(date.month - 1);
     if (m_pkYear)
         m_pkYear->SetSelectedIndex(date.year - SpanStart().year);
-    EnableDateControl(m_pkOk, true);
+    EnableOk(m_pkOk, true, m_pkDay, m_pkMonth, m_pkYear);
     return true;
 }
 
@@ -160,12 +161,12 @@ void LayoutPopupDatePrompt::Reset()
     ClearDateCombo(m_pkDay);
     ClearDateCombo(m_pkMonth);
     ClearDateCombo(m_pkYear);
-    EnableDateControl(m_pkOk, false);
+    EnableOk(m_pkOk, false, m_pkDay, m_pkMonth, m_pkYear);
     m_pkReceiver = nullptr;
     m_iReceiverId = 0;
 }
 
-void LayoutPopupDatePrompt::UpdateOk() { EnableDateControl(m_pkOk, IsSelectionValid()); }
+void LayoutPopupDatePrompt::UpdateOk() { EnableOk(m_pkOk, IsSelectionValid(), m_pkDay, m_pkMonth, m_pkYear); }
 
 bool LayoutPopupDatePrompt::OnCommand(const gbuiEvent& event)
 {

@@ -19,6 +19,9 @@ public:
     // Styles of the drop-down lists' up and down buttons.
     static constexpr int32_t kUpButtonStyle = 18;
     static constexpr int32_t kDownButtonStyle = 22;
+    // Why OK is greyed.
+    static constexpr const char* kChooseADate = "Choose a day, a month and a year first.";
+    static constexpr const char* kNoSuchDay = "That month has no such day: choose another.";
 
     // Without game data the layout is loaded but the step fails.
     bool CreateLayout() override;

@@ -5,12 +5,14 @@
 
 #include "Character.h"
 #include "CharacterPortrait.h"
+#include "ControlStates.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "Building.h"
 #include "Scenario.h"
 #include "Group.h"
 #include "Neighborhood.h"
+#include "PoliticalOrg.h"
 #include "InGameRoot.h"
 #include "InfoMeter.h"
 #include "InfoPaneSeams.h"
@@ -116,6 +118,19 @@ bool CharacterSelectorLayout::IsEligible(const GameData& game, Character& charac
     return fits;
 }
 
+std::string CharacterSelectorLayout::NobodyListedReason(const GameData& game)
+{
+    const PoliticalOrg* alliance = game.GetCurrentAlliance();
+    const std::string who = "No character of " + (alliance ? alliance->Name : std::string("this alliance"));
+    const CTacticUnderConstruction& t = game.TacticUnderConstruction;
+    const Tactic* tactic = t.selectedTacticFromMasterList;
+    if (!tactic)
+        return who + " is free to act now.";
+    const bool targeted = t.targetCharacter || t.targetBuilding || t.targetGroup || t.targetNeighborhood ||
+                          t.targetRegion || t.targetCity;
+    return who + " can carry out " + tactic->DisplayName + (targeted ? " against the target chosen." : " now.");
+}
+
 void CharacterSelectorLayout::Refresh()
 {
     GameData* game = GameData::GetCurrent();
@@ -141,10 +156,11 @@ void CharacterSelectorLayout::Refresh()
     panel->SetContentSize(
         portraits.empty() ? 0.0f : static_cast<float>(portraits.size() - 1) * kRowHeight + kLabelHeight, true);
 
-    gbuiBasicControl* choose = m_layout.GetControlById(kChooseId);
+    // A listed character is always selected: only an empty list greys
+    // Choose.
+    SetControlEnabledSaying(m_layout.GetControlById(kChooseId), !portraits.empty(),
+                            portraits.empty() ? NobodyListedReason(*game).c_str() : nullptr);
     if (portraits.empty()) {
-        if (choose)
-            choose->Disable(false);
         if (gbuiBasicControl* name = m_layout.GetControlById(kNameId))
             name->SetText("No Character");
         for (int32_t id : {kProfileId, kInfluenceId, kEnthusiasmId})
@@ -157,8 +173,6 @@ void CharacterSelectorLayout::Refresh()
         }
     } else {
         SelectCharacter(portraits[static_cast<size_t>(preselected)]->m_characterIndex);
-        if (choose)
-            choose->Enable(false);
     }
     if (gbuiBasicControl* root = m_layout.GetRootControl())
         root->Show(false);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ScreenPart.h"
@@ -61,6 +62,9 @@ public:
     // Whether the character is listed for the tactic under construction
     // and the current alliance.
     static bool IsEligible(const class GameData& game, class Character& character);
+    // Why nobody is listed, told by the greyed Choose: who may not act, and
+    // with which tactic and target.
+    static std::string NobodyListedReason(const class GameData& game);
 
     // -1 while nobody is listed.
     int32_t selectedIndex = -1;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "ControlStates.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "InGameRoot.h"
@@ -171,8 +172,7 @@ void PolicyDisplay::ShowKeyPolicies()
         heading->SetText(title.c_str());
     if (gbuiBasicControl* heading = m_layout.GetControlById(kSubheadingId))
         heading->SetText(subtitle.c_str());
-    if (gbuiBasicControl* key = m_layout.GetControlById(kKeyViewId))
-        key->Disable(false);
+    SetControlEnabledSaying(m_layout.GetControlById(kKeyViewId), false, kKeyShown);
     currentView = 0;
     BeginRows();
     float y = 0.0f;
@@ -203,8 +203,7 @@ void PolicyDisplay::ShowCategory(int32_t view)
         heading->SetText(ViewHeading(view));
     if (gbuiBasicControl* heading = m_layout.GetControlById(kSubheadingId))
         heading->SetText(subtitle.c_str());
-    if (gbuiBasicControl* key = m_layout.GetControlById(kKeyViewId))
-        key->Enable(false);
+    SetControlEnabledSaying(m_layout.GetControlById(kKeyViewId), true, kKeyShown);
     currentView = view;
     BeginRows();
     float y = 0.0f;

@@ -20,6 +20,8 @@ public:
     static constexpr int32_t kPaneNumber = 24;
     static constexpr const char* kLayout = "PolicyDisplay.uil";
     static constexpr int32_t kNumPolicies = 37;
+    // Why the key policies' tab is greyed: its view is the one on show.
+    static constexpr const char* kKeyShown = "The key policies are already shown.";
     enum : int32_t {
         kTabsPanelId = 284,
         kSelectedTabPanelId = 286,

@@ -671,13 +671,20 @@ std::string LayoutOrgScreen::TooltipFor(const gbuiBasicControl* control, void** 
             text += "\n" + displayText + " : " + value;
         return text;
     };
+    // A box the category filter greys says so.
+    auto greyed = [&](std::string text, const gbuiBasicControl* button) {
+        if (button && (button->m_state & GBUI_STATE_DISABLED))
+            text += "\n" + std::string(kOutsideCategory) + categoryText;
+        return text;
+    };
     for (const auto& box : m_groupBoxes) {
         if (!box->Owns(control) || !box->group)
             continue;
         *subject = box->group;
         *kind = 2;
         const PoliticalOrg* org = box->group->Allegiance;
-        return withValue(box->group->Name + "\n" + (org ? org->Name : std::string("Unaligned")), box->valueText);
+        return greyed(withValue(box->group->Name + "\n" + (org ? org->Name : std::string("Unaligned")), box->valueText),
+                      box->button);
     }
     for (const auto& box : m_characterBoxes) {
         if (control != box->panel && control != box->button)
@@ -695,7 +702,8 @@ std::string LayoutOrgScreen::TooltipFor(const gbuiBasicControl* control, void** 
                 break;
             }
         }
-        return withValue(c->Name + "\n" + (c->Allegiance ? c->Allegiance->Name : std::string("Unaligned")), value);
+        const std::string alliance = c->Allegiance ? c->Allegiance->Name : std::string("Unaligned");
+        return greyed(withValue(c->Name + "\n" + alliance, value), box->panel);
     }
     for (size_t column = 0; column < m_allianceBoxes.size(); ++column) {
         if (control != m_allianceBoxes[column])

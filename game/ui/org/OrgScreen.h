@@ -115,6 +115,8 @@ public:
     static constexpr uint32_t kAllianceStyleFlags = 17416;
     // The last column's label: the groups of no alliance.
     static constexpr const char* kUnalignedLabel = "Unaligned";
+    // Before the category's name, under a box the category filter greys.
+    static constexpr const char* kOutsideCategory = "Greyed: not in the category shown, ";
     // Character figures stand this many pixels apart (as wide as a figure).
     static constexpr int32_t kFigureStep = 23;
 

@@ -351,6 +351,7 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(PolicyDisplay::kPaneNumber); }));
     game.Frames(10);
     ExpectDrawnDisabled(game, PaneControl(PolicyDisplay::kPaneNumber, PolicyDisplay::kKeyViewId), "the key's tab");
+    EXPECT_EQ(tipOf(PolicyDisplay::kPaneNumber, PolicyDisplay::kKeyViewId), PolicyDisplay::kKeyShown);
 }
 
 // The strategic estimate the game opens on, at its first page: Previous
@@ -377,6 +378,8 @@ TEST(DisabledLook, TheLoadScreenDrawsLoadDisabledWithNothingChosen)
     ASSERT_TRUE(ui_test::FramesUntil(game, 300, [&] { return game.CurrentPane<SavedHeaderListPane>() != nullptr; }));
     game.Frames(10);
     ExpectDrawnDisabled(game, game.Control(SavedHeaderListPane::kLoadId), "Load");
+    const char* tip = game.Control(SavedHeaderListPane::kLoadId)->GetToolTipText();
+    EXPECT_STREQ(tip ? tip : "", SavedHeaderListPane::kNoSaves);
 }
 
 }  // namespace disabled_look

@@ -3,20 +3,27 @@
 // greyed rather than live. The tactics queue's command buttons with no
 // tactic listed and with a character's only queued tactic chosen, the
 // tactic selector's greyed tactics, a group pane's greyed Target and the
-// tactic strip's Submit, Survey and Clear as the tactic is put together, in a
-// running Sample game driven through the window's messages; the reason is
-// read from the tooltip and seen drawn.
+// tactic strip's Submit, Survey and Clear as the tactic is put together, the
+// character selector's Choose with nobody listed and the policy display's
+// key tab on the key policies, in a running Sample game driven through the
+// window's messages; the reason is read from the tooltip and seen drawn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
+#include "CharacterCSIP.h"
+#include "CharacterSelectorLayout.h"
 #include "GameData.h"
+#include "ModelTypes.h"
 #include "Building.h"
 #include "Group.h"
 #include "GroupCSIP.h"
+#include "PolicyDisplay.h"
 #include "PoliticalOrg.h"
 #include "SE2Page.h"
 #include "SE3A_Cost_Benefit_Analysis.h"
@@ -394,6 +401,7 @@ TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
         std::string reason;
     } cases[] = {
         {0, 0, SEControlLayout::kPaneNumber, SEControlLayout::kPreviousId, false, "This is the estimate's first page."},
+        {0, 0, SEControlLayout::kPaneNumber, SEControlLayout::kTabA + 2, false, SEControlLayout::kDemographicsFirst},
         {3, 0, SEControlLayout::kPaneNumber, SEControlLayout::kNextId, false, "This is the estimate's last page."},
         {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kDeleteId, false,
          "The plan keeps at least one phase."},
@@ -412,6 +420,120 @@ TEST(GreyedReasons, TheEstimatesGreyedControlsSayWhy)
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(Greyed(control));
         EXPECT_EQ(RestOn(game, *control), c.reason);
+    }
+}
+
+// The character selector opened with nobody of the alliance able to act,
+// with a tactic, and with a target none may take: Choose is greyed, says
+// why, and a click on it chooses nobody; with somebody listed it is live
+// and says nothing.
+TEST(GreyedReasons, TheCharacterSelectorsGreyedChooseSaysWhyNobodyIsListed)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    const PoliticalOrg* alliance = data->GetCurrentAlliance();
+    ASSERT_NE(alliance, nullptr);
+    std::vector<std::pair<Character*, int32_t>> own;
+    for (Character* c : data->Characters) {
+        if (c && c->Allegiance == alliance)
+            own.emplace_back(c, c->Status);
+    }
+    ASSERT_FALSE(own.empty());
+    Tactic* protest = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    // A concert is held at a building: a group is no target for it.
+    Tactic* concert = data->FindTacticPrototype("Organize Concert");
+    ASSERT_NE(concert, nullptr);
+    Group* group = nullptr;
+    for (Group* g : data->Groups) {
+        if (g && g != data->GenPublic && !group)
+            group = g;
+    }
+    ASSERT_NE(group, nullptr);
+    const std::string nobody = "No character of " + alliance->Name;
+    const struct {
+        const char* what;
+        bool free;
+        Tactic* tactic;
+        Group* target;
+        std::string reason;  // "" when live
+    } cases[] = {
+        {"somebody listed", true, nullptr, nullptr, ""},
+        {"nobody free", false, nullptr, nullptr, nobody + " is free to act now."},
+        {"nobody free for the tactic", false, protest, nullptr, nobody + " can carry out Mass Protest now."},
+        {"a target none may take", true, concert, group,
+         nobody + " can carry out Organize Concert against the target chosen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [character, status] : own)
+            character->Status = c.free ? status : model::kStatusDead;
+        CTacticUnderConstruction& r = data->TacticUnderConstruction;
+        r.Reset();
+        r.selectedTacticFromMasterList = c.tactic;
+        if (c.tactic)
+            r.selectedTactic = c.tactic->DisplayName;
+        r.targetGroup = c.target;
+        Host().ShowPane(true, CharacterSelectorLayout::kPaneNumber);
+        ASSERT_TRUE(ui_test::FramesUntil(
+            game, 60, [] { return Host().IsPaneShown(CharacterSelectorLayout::kPaneNumber); }));
+        game.Frames(2);
+        auto& selector =
+            dynamic_cast<CharacterSelectorLayout&>(*Host().GetPaneByNumber(CharacterSelectorLayout::kPaneNumber));
+        EXPECT_EQ(selector.portraits.empty(), !c.reason.empty());
+        gbuiBasicControl* choose =
+            PaneControl(CharacterSelectorLayout::kPaneNumber, CharacterSelectorLayout::kChooseId);
+        ASSERT_NE(choose, nullptr);
+        EXPECT_EQ(Greyed(choose), !c.reason.empty());
+        EXPECT_EQ(RestOn(game, *choose), c.reason);
+        if (!c.reason.empty()) {
+            ASSERT_TRUE(game.ClickControl(choose));
+            game.Frames(2);
+            EXPECT_EQ(r.selectedCharacter, nullptr);
+            EXPECT_TRUE(Host().IsPaneShown(CharacterSelectorLayout::kPaneNumber));
+        }
+        Host().ShowPane(false, CharacterSelectorLayout::kPaneNumber);
+        game.Frames(2);
+    }
+    for (const auto& [character, status] : own)
+        character->Status = status;
+}
+
+// A character's policy preferences open on the key policies: their tab is
+// greyed and says they are shown; on a category it is live and says
+// nothing, and a click on it brings the key policies back.
+TEST(GreyedReasons, ThePolicyDisplaysGreyedKeyTabSaysWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    Host().ShowSubjectByName("Mira Solvane");
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(CharacterCSIP::kPaneNumber); }));
+    game.Frames(2);
+    ASSERT_TRUE(game.ClickControl(PaneControl(CharacterCSIP::kPaneNumber, CharacterCSIP::kPolicyId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(PolicyDisplay::kPaneNumber); }));
+    game.Frames(2);
+    auto& display = dynamic_cast<PolicyDisplay&>(*Host().GetPaneByNumber(PolicyDisplay::kPaneNumber));
+    gbuiBasicControl* key = PaneControl(PolicyDisplay::kPaneNumber, PolicyDisplay::kKeyViewId);
+    ASSERT_NE(key, nullptr);
+    const struct {
+        int32_t tab;  // clicked first; 0 for none
+        int32_t view;
+        std::string reason;
+    } cases[] = {
+        {0, 0, PolicyDisplay::kKeyShown},
+        {PolicyDisplay::kFirstTabId, 1, ""},
+        {PolicyDisplay::kKeyViewId, 0, PolicyDisplay::kKeyShown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        if (c.tab) {
+            ASSERT_TRUE(game.ClickControl(PaneControl(PolicyDisplay::kPaneNumber, c.tab)));
+            game.Frames(2);
+        }
+        ASSERT_EQ(display.currentView, c.view);
+        EXPECT_EQ(Greyed(key), !c.reason.empty());
+        EXPECT_EQ(RestOn(game, *key), c.reason);
     }
 }
 

@@ -73,6 +73,8 @@ TEST_F(LoadSavedGameTest, WithoutSavesNothingIsSelectedAndLoadIsDisabled)
     EXPECT_EQ(pane->GetSelectedIndex(), -1);
     gbuiBasicControl* load = pane->GetLayout().GetControlById(SavedHeaderListPane::kLoadId);
     EXPECT_NE(load->m_state & 0x10u, 0u);
+    // Greyed, it says why.
+    EXPECT_STREQ(load->GetToolTipText(), SavedHeaderListPane::kNoSaves);
     EXPECT_FALSE(pane->LoadSelected());
 }
 

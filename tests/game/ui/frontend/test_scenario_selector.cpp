@@ -150,6 +150,8 @@ TEST_F(ScenarioSelectorTest, WithoutScenariosTheStartButtonIsDisabledAndDoesNoth
     EXPECT_TRUE(pane->GetPaths().empty());
     gbuiBasicControl* start = pane->GetLayout().GetControlById(ScenarioSelectorPane::kStartId);
     EXPECT_NE(start->m_state & 0x10u, 0u);
+    // Greyed, it says why.
+    EXPECT_STREQ(start->GetToolTipText(), ScenarioSelectorPane::kNoScenarios);
     Send(1, ScenarioSelectorPane::kStartId);
     EXPECT_EQ(services.current, screen);
     EXPECT_EQ(services.difficultyToStart, -1);

@@ -98,6 +98,35 @@ TEST_F(DatePromptTest, TheTwentyNinthOfFebruaryFollowsTheLeapYears)
     }
 }
 
+// Greyed, OK says why: a list still without a choice, or a day the month
+// has not; live, it says nothing.
+TEST_F(DatePromptTest, TheGreyedOkSaysWhy)
+{
+    EnterSpan(sDate(1, 1, 1899), 120 * 365);
+    auto tip = [&] {
+        const char* text = Prompt().m_pkOk->GetToolTipText();
+        return std::string(text ? text : "");
+    };
+    EXPECT_FALSE(OkEnabled());
+    EXPECT_EQ(tip(), LayoutPopupDatePrompt::kChooseADate);
+    const struct {
+        int32_t day, month, year;
+        std::string reason;
+    } cases[] = {
+        {29, 2, 1900, LayoutPopupDatePrompt::kNoSuchDay},
+        {29, 2, 2000, ""},
+        {31, 4, 1999, LayoutPopupDatePrompt::kNoSuchDay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        Pick(c.day, c.month, c.year - 1899);
+        EXPECT_EQ(OkEnabled(), c.reason.empty());
+        EXPECT_EQ(tip(), c.reason);
+    }
+    Prompt().Reset();
+    EXPECT_EQ(tip(), LayoutPopupDatePrompt::kChooseADate);
+}
+
 TEST_F(DatePromptTest, SetDateAcceptsBothEndsOfTheSpanAndNothingOutside)
 {
     EnterSpan(sDate(1, 3, 1999), 400);

@@ -7,6 +7,7 @@
 
 #include "OrgGame.h"
 #include "SupportSet.h"
+#include "gbuiBasicControl.h"
 
 namespace {
 
@@ -78,6 +79,43 @@ TEST_F(OrgFilterTest, MediaCategoriesGoByStateOwnership)
     EXPECT_TRUE(enabled(BoxOf(*screen, lantern)->button));
     EXPECT_TRUE(enabled(BoxesOf(*screen, IndexOf(reporter))[0]->panel));
     EXPECT_FALSE(enabled(BoxesOf(*screen, IndexOf(anchor))[0]->button));
+}
+
+// A box the filter greys says so under the pointer; a live one does not.
+TEST_F(OrgFilterTest, AGreyedBoxSaysItIsOutsideTheCategoryShown)
+{
+    Group* dockers = AddGroupOf("Dockers", movement);
+    dockers->Category = 7;
+    Group* bankers = AddGroupOf("Bankers", movement);
+    bankers->Category = 4;
+    Character* clerk = AddMember("Clerk", bankers, movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->ApplyCategoryFilter("Labor");
+    screen->categoryText = "Labor";
+    const std::string outside = std::string("\n") + LayoutOrgScreen::kOutsideCategory + "Labor";
+    auto tip = [&](gbuiBasicControl* control) {
+        tooltip.shown.clear();
+        screen->OnCommand(From(18, control));
+        return tooltip.shown;
+    };
+    const struct {
+        const char* what;
+        gbuiBasicControl* control;
+        bool greyed;
+    } cases[] = {
+        {"a group of the category", BoxOf(*screen, dockers)->button, false},
+        {"a group outside it", BoxOf(*screen, bankers)->button, true},
+        {"a member outside it", BoxesOf(*screen, IndexOf(clerk))[0]->panel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.control, nullptr);
+        EXPECT_EQ((c.control->m_state & GBUI_STATE_DISABLED) != 0, c.greyed);
+        const std::string text = tip(c.control);
+        const bool says = text.size() >= outside.size() && text.substr(text.size() - outside.size()) == outside;
+        EXPECT_EQ(says, c.greyed) << text;
+    }
 }
 
 TEST_F(OrgFilterTest, AllCategoriesKeepsLevelsAndADisabledBoxShowsNone)
