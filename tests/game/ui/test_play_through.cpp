@@ -207,10 +207,11 @@ TEST(PlayThrough, TypedVisionIsDrawnInTheEstimatesTextArea)
     EXPECT_GE(std::atoi(drawn.c_str()), std::atoi(before.c_str()) + 20) << before << " / " << drawn;
     EXPECT_NE(drawn.find(" attached "), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find(" away"), std::string::npos) << drawn;
-    // Dark text on the light paper: the goals from the page's opening, the
-    // vision once typed.
+    // The goals from the page's opening in the grey letters of a box that
+    // takes no keys, before and after the typing; the vision in dark text on
+    // the light paper once typed.
     for (const char* shot : {"goals", "typed"})
-        EXPECT_GT(fakes::PixelsNear(Shot(folder, shot), 40, 158, 740, 320, Rgb{26, 26, 26}, 70), 400) << shot;
+        EXPECT_GT(fakes::PixelsNear(Shot(folder, shot), 40, 158, 740, 320, Rgb{107, 107, 107}, 30), 400) << shot;
     const int blank = fakes::PixelsNear(Shot(folder, "goals"), 40, 370, 740, 540, Rgb{26, 26, 26}, 70);
     const int typed = fakes::PixelsNear(Shot(folder, "typed"), 40, 370, 740, 540, Rgb{26, 26, 26}, 70);
     EXPECT_GT(typed, blank + 100);
