@@ -252,6 +252,8 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
 
 void SavedHeaderListPane::ShowDetails()
 {
+    if (m_pkLoad)
+        m_pkLoad->Disable(true);
     if (m_pkList) {
         const int32_t index = m_pkList->GetSelectedIndex();
         if (index != m_selected && index < m_pkList->GetStringCount())
@@ -261,8 +263,22 @@ void SavedHeaderListPane::ShowDetails()
     if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size())
         header = m_entries[static_cast<size_t>(m_selected)].header.get();
     std::string title, date, difficulty, heading;
-    SetControlEnabledSaying(m_pkLoad, header != nullptr, m_entries.empty() ? kNoSaves : kChooseASave);
+    // Greyed, Load says why; live, it has its own tooltip again. Load acts
+    // on whatever it reports, so it is given no pointer events of its own.
+    if (m_pkLoad) {
+        if (!m_loadTipKept) {
+            const char* own = m_pkLoad->GetToolTipText();
+            m_loadTip = own ? own : "";
+            m_loadTipKept = true;
+        }
+        const std::string tip = header ? m_loadTip : std::string(m_entries.empty() ? kNoSaves : kChooseASave);
+        const char* now = m_pkLoad->GetToolTipText();
+        if (!now || tip != now)
+            m_pkLoad->m_toolTipText = tip.c_str();
+    }
     if (header) {
+        if (m_pkLoad)
+            m_pkLoad->Enable(true);
         title = header->m_sTitle;
         date = header->m_date.Format();
         const std::string level = "UI_DIFFICULTY_LEVEL" + std::to_string(header->m_nDifficulty - 1);

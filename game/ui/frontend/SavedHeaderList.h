@@ -108,6 +108,9 @@ protected:
 
     gbuiScrollableListOfStrings* m_pkList = nullptr;
     gbuiBasicControl* m_pkLoad = nullptr;
+    // Load's own tooltip, given back when it is live again.
+    std::string m_loadTip;
+    bool m_loadTipKept = false;
     std::vector<SavedHeaderEntry> m_entries;
     PanelLines m_lines;
     int32_t m_selected = -1;

@@ -1,6 +1,7 @@
 #include "DatePrompt.h"
 
 #include <cstdio>
+#include <string>
 
 #include "ControlStates.h"
 #include "GameData.h"
@@ -65,8 +66,15 @@ void EnableOk(gbuiBasicControl* ok, bool enable, const gbuiComboBox* day, const 
               const gbuiComboBox* year)
 {
     const bool all = DateComboIndex(day) >= 0 && DateComboIndex(month) >= 0 && DateComboIndex(year) >= 0;
-    SetControlEnabledSaying(ok, enable,
-                            all ? LayoutPopupDatePrompt::kNoSuchDay : LayoutPopupDatePrompt::kChooseADate);
+    if (!ok)
+        return;
+    // Only the text: OK acts on whatever it reports, so it is given no
+    // pointer events of its own.
+    const char* tip = enable ? "" : all ? LayoutPopupDatePrompt::kNoSuchDay : LayoutPopupDatePrompt::kChooseADate;
+    const char* now = ok->GetToolTipText();
+    if (!now || std::string(now) != tip)
+        ok->m_toolTipText = tip;
+    SetControlEnabled(ok, enable);
 }
 
 }  // namespace

@@ -1225,10 +1225,17 @@ TEST_F(KeysWindow, SavesAskBeforeReplacingAndTellEveryFailure)
                   .find("\"zz_bottom\""),
               std::string::npos);
     Click(kLoadButton);
+    State seen;
     EXPECT_TRUE(Until([&] {
         Click(kSplash);
-        return Read().Get("screen") == "InGameRoot";
-    }, 3 * kLimitMs)) << vltr.Err();
+        seen = Read();
+        return seen.Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << [&] {
+        std::string all;
+        for (const auto& [name, value] : seen.values)
+            all += name + "=" + value + "\n";
+        return all;
+    }() << vltr.Err();
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
