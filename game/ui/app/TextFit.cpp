@@ -8,6 +8,7 @@
 #include "TooltipLayer.h"
 #include "gbuiEvent.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiSimpleListOfStrings.h"
 #include "gbuiStatic.h"
 #include "gbuiBasicControl.h"
 #include "gbuiDrawable.h"
@@ -115,13 +116,16 @@ bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* o
     const int32_t code = event.m_code;
     if (code != GamePane::kHoverBegin && code != GamePane::kHoverMove && code != GamePane::kHoverEnd)
         return false;
+    // A scrolling list, or (without `only`) a plain list standing alone.
     gbuiScrollableListOfStrings* found = nullptr;
+    gbuiSimpleListOfStrings* plain = nullptr;
     for (gbuiBasicControl* c = event.m_pControl; gbuiBasicControl::IsRealParent(c) && !found; c = c->GetParent()) {
-            found = dynamic_cast<gbuiScrollableListOfStrings*>(c);
+        found = dynamic_cast<gbuiScrollableListOfStrings*>(c);
+        if (!plain)
+            plain = dynamic_cast<gbuiSimpleListOfStrings*>(c);
     }
-    if (!found || (only && found != only))
+    if (found ? only && found != only : only || !plain)
         return false;
-    gbuiScrollableListOfStrings& list = *found;
     TooltipLayer* tips = GetPaneTooltipLayer();
     if (!tips)
         return true;
@@ -129,7 +133,9 @@ bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* o
         tips->EndHover(event.m_pControl);
         return true;
     }
-    const gbuiStatic* row = list.GetItemAt(event.m_position[0], event.m_position[1]);
+    const float x = event.m_position[0], y = event.m_position[1];
+    const gbuiBasicControl& list = found ? static_cast<gbuiBasicControl&>(*found) : *plain;
+    const gbuiStatic* row = found ? found->GetItemAt(x, y) : plain->GetItemAt(x, y);
     const char* text = row && row->GetToolTipText() && *row->GetToolTipText() ? row->GetToolTipText()
                                                                                 : list.GetToolTipText();
     // Onto another row: its own text after the wait.

@@ -52,5 +52,5 @@ void FitTreeItems(gbuiSimpleTreeControl& tree);
 // On the hover events (18, 19, 20) of a list of strings (its rows' and its
 // own), the tooltip of the row under the pointer, else the list's own (a
 // name cut to its row shows whole); true when the event was one of them.
-// With `only`, that list's alone.
+// With `only`, that list's alone; without, a plain list's too.
 bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* only = nullptr);

@@ -16,6 +16,7 @@
 #include "SEControlLayout.h"
 #include "Scenario.h"
 #include "StrategicEstimateView.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleListOfStrings.h"
@@ -46,6 +47,28 @@ bool ChooserMapName(const GameData& game, std::string* name)
         return false;
     *name = map->GetCountryName();
     return true;
+}
+
+// Why a view is greyed, told under the pointer.
+constexpr const char* kChooseAnEntryFirst = "Greyed: choose an entry in the tree first.";
+constexpr const char* kEntryIsAHeading = "Greyed: this entry is a heading: choose one under it.";
+
+std::string ViewNotForKind(int32_t kind)
+{
+    static const char* const kKinds[] = {
+        "", "a character", "a group", "an alliance", "a building", "a neighbourhood", "a region",
+        "the nation", "a map feature", "a city", "the general public",
+    };
+    const char* what = kind > 0 && kind <= 10 ? kKinds[kind] : "this entry";
+    return std::string("Greyed: this view does not apply to ") + what + ".";
+}
+
+void SayViewsGreyed(gbuiSimpleListOfStrings& views, const std::string& reason)
+{
+    for (int32_t i = 0; i < views.GetStringCount(); ++i) {
+        if (gbuiStatic* item = views.GetItem(i))
+            item->m_toolTipText = reason.c_str();
+    }
 }
 
 void ChooserAllianceIcon(gbuiTreeItem* item, const PoliticalOrg* org)
@@ -146,6 +169,9 @@ void SE1B_Demographics_Control::ShowPage()
             if (gbuiStatic* item = views->GetItem(i))
                 item->Disable(false);
         }
+        SayViewsGreyed(*views, kChooseAnEntryFirst);
+        for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+            views->EnableEvent(code);
     }
     GamePane* control = host ? host->GetPaneByNumber(SEControlLayout::kPaneNumber) : nullptr;
     gbuiBasicControl* geographic = control ? control->GetLayout().GetControlById(kGeographicTabId) : nullptr;
@@ -296,6 +322,7 @@ void SE1B_Demographics_Control::OnTreeSelection()
             if (gbuiStatic* item = views->GetItem(i))
                 item->Enable(false);
         }
+        SayViewsGreyed(*views, "");
     }
     selectedItem = tree ? tree->GetFirstSelectedItem() : nullptr;
     subject.Clear();
@@ -319,12 +346,16 @@ void SE1B_Demographics_Control::OnTreeSelection()
         if (views) {
             if (subject.kind == 0) {
                 views->Disable(false);
+                SayViewsGreyed(*views, kEntryIsAHeading);
             } else {
                 const uint32_t enabled = EnabledViews(subject.kind, game.GetNationalMap() != nullptr);
+                const std::string reason = ViewNotForKind(subject.kind);
                 for (int32_t i = 0; i < views->GetStringCount() && i < kViewCount; ++i) {
                     gbuiStatic* item = views->GetItem(i);
-                    if (item && !(enabled & (1u << i)))
+                    if (item && !(enabled & (1u << i))) {
                         item->Disable(false);
+                        item->m_toolTipText = reason.c_str();
+                    }
                 }
             }
         }
@@ -350,6 +381,8 @@ bool SE1B_Demographics_Control::OnCommand(const gbuiEvent& event)
         if (GameServices* services = GetGameServices())
             services->PlaySoundKey(kChooserClickSound);
     }
+    if (event.m_controlId == kViewsId && ShowRowTooltip(event))
+        return true;
     if (event.m_controlId == kViewsId && event.m_code == 25) {
         gbuiSimpleListOfStrings* views = GetViews();
         const int32_t chosen = views ? views->GetSelectedIndex() : -1;

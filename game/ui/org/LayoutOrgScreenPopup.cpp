@@ -13,6 +13,7 @@
 #include "OrgScreen.h"
 #include "PaneHost.h"
 #include "SoundAssetList.h"
+#include "TextFit.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiStatic.h"
 
@@ -77,10 +78,15 @@ void LayoutOrgScreenPopup::Refresh()
     for (size_t i = 0; i < m_codes.size(); ++i) {
         first->AddString(CategoryText(m_codes[i]));
         if (i >= firstEmpty) {
-            if (gbuiStatic* item = first->GetItem(static_cast<int32_t>(i)))
+            if (gbuiStatic* item = first->GetItem(static_cast<int32_t>(i))) {
                 item->Disable(false);
+                item->m_toolTipText = kEmptyCategoryReason;
+            }
         }
     }
+    // The pointer on a greyed category tells why it is greyed.
+    for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+        first->EnableEvent(code);
     second->RemoveAllStrings();
     m_groups.clear();
     SelectListRowQuietly(*first, 0);
@@ -127,6 +133,8 @@ bool LayoutOrgScreenPopup::OnCommand(const gbuiEvent& event)
         return false;
     if (event.m_code == 1 || event.m_code == 25)
         PlayOrgClickSound();
+    if (ShowRowTooltip(event, FirstList()))
+        return true;
     if (ChosenRow(event, kFirstListId) >= 0) {
         FillGroups();
         return true;

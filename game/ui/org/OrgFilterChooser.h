@@ -58,6 +58,8 @@ public:
     static constexpr int32_t kPaneNumber = 30;
     static constexpr int32_t kAllCategories = 20;
     static constexpr int32_t kGeneralPublic = 19;
+    // Under a greyed category: why it cannot be chosen.
+    static constexpr const char* kEmptyCategoryReason = "Greyed: no group is in this category.";
 
     // The text of a category code ("UNKNOWN" outside 0..20).
     static const char* CategoryText(int32_t code);

@@ -708,6 +708,9 @@ std::string LayoutOrgScreen::TooltipFor(const gbuiBasicControl* control, void** 
     for (size_t column = 0; column < m_allianceBoxes.size(); ++column) {
         if (control != m_allianceBoxes[column])
             continue;
+        // The last column's header is greyed: it says why, and opens nothing.
+        if (column + 1 == m_allianceBoxes.size())
+            return kUnalignedReason;
         PoliticalOrg* org = game->GetPoliticalOrg(static_cast<int32_t>(column));
         if (column >= game->PoliticalOrgs.size() || !org)
             return {};
@@ -756,10 +759,12 @@ bool LayoutOrgScreen::OnCommand(const gbuiEvent& event)
     int32_t kind = 0;
     int32_t characterIndex = -1;
     const std::string text = TooltipFor(event.m_pControl, &subject, &kind, &characterIndex);
-    if (!subject)
+    if (!subject && text.empty())
         return true;
     TooltipLayer* tips = GetPaneTooltipLayer();
     if (code == 1) {
+        if (!subject)
+            return true;
         // The pane the click opens is what the player looks at now: the
         // box's tooltip would stand over it.
         if (tips)

@@ -117,6 +117,9 @@ public:
     static constexpr const char* kUnalignedLabel = "Unaligned";
     // Before the category's name, under a box the category filter greys.
     static constexpr const char* kOutsideCategory = "Greyed: not in the category shown, ";
+    // Under the last column's header, which has no alliance to open.
+    static constexpr const char* kUnalignedReason =
+        "The groups and characters of no alliance.\nGreyed: there is no alliance to open.";
     // Character figures stand this many pixels apart (as wide as a figure).
     static constexpr int32_t kFigureStep = 23;
 

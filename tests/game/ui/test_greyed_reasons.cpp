@@ -21,6 +21,13 @@
 #include "GameData.h"
 #include "ModelTypes.h"
 #include "Building.h"
+#include "gbuiSimpleListOfStrings.h"
+#include "gbuiEvent.h"
+#include "SE1B_Demographics_Control.h"
+#include "OrgScreen.h"
+#include "OrgFilterChooser.h"
+#include "InfoScreen.h"
+#include "ControlStates.h"
 #include "Group.h"
 #include "GroupCSIP.h"
 #include "PolicyDisplay.h"
@@ -45,6 +52,7 @@
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiStatic.h"
@@ -84,24 +92,25 @@ bool EnterSample(HeadlessGame& game)
     return true;
 }
 
-// The middle of a control's hot spot as a window message's point.
-LPARAM Middle(const gbuiBasicControl& control)
+// The middle of a control's hot spot as a window message's point; with
+// `fromTop`, that far below its top instead (a box holding others).
+LPARAM Middle(const gbuiBasicControl& control, float fromTop = -1.0f)
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     control.GetScreenPosition(x, y, z);
     x += (control.m_hotspot.left + control.m_hotspot.right) / 2.0f;
-    y += (control.m_hotspot.top + control.m_hotspot.bottom) / 2.0f;
+    y += fromTop >= 0.0f ? control.m_hotspot.top + fromTop : (control.m_hotspot.top + control.m_hotspot.bottom) / 2.0f;
     return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y)));
 }
 
 // The pointer moved onto the control and left resting there: the tooltip
 // shown then, "" when none is shown. The tooltip's white letters are seen
 // drawn where it stands.
-std::string RestOn(HeadlessGame& game, const gbuiBasicControl& control)
+std::string RestAt(HeadlessGame& game, LPARAM at)
 {
     game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(2, 590));
     game.Frames(2);
-    game.Post(WM_MOUSEMOVE, 0, Middle(control));
+    game.Post(WM_MOUSEMOVE, 0, at);
     game.Advance(1.5);
     TooltipLayer* tips = GetPaneTooltipLayer();
     const gbuiBasicControl* tip = tips ? tips->GetTooltipControl() : nullptr;
@@ -113,6 +122,24 @@ std::string RestOn(HeadlessGame& game, const gbuiBasicControl& control)
               20)
         << "the tooltip \"" << tip->GetText() << "\" is not drawn";
     return tip->GetText();
+}
+
+std::string RestOn(HeadlessGame& game, const gbuiBasicControl& control, float fromTop = -1.0f)
+{
+    return RestAt(game, Middle(control, fromTop));
+}
+
+// A list's row has no hot spot of its own: the middle of its box.
+std::string RestOnRow(HeadlessGame& game, const gbuiBasicControl& row)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    row.GetScreenPosition(x, y, z);
+    float w = row.m_w, h = row.m_h;
+    if (row.m_flags & GBUI_CTRL_SCALED) {
+        w *= gbuiScreenMetrics::Get()->width;
+        h *= gbuiScreenMetrics::Get()->height;
+    }
+    return RestAt(game, MAKELPARAM(WORD(uint16_t(x + w / 2.0f)), WORD(uint16_t(y + h / 2.0f))));
 }
 
 bool Greyed(const gbuiBasicControl* control) { return control && (control->m_state & GBUI_STATE_DISABLED); }
@@ -535,6 +562,107 @@ TEST(GreyedReasons, ThePolicyDisplaysGreyedKeyTabSaysWhy)
         EXPECT_EQ(Greyed(key), !c.reason.empty());
         EXPECT_EQ(RestOn(game, *key), c.reason);
     }
+}
+
+// The demographics views before an entry is chosen, for a kind they do not
+// fit and for a heading; the organisation screen's last column, which has
+// no alliance; and a category of the subject picker that no group is in:
+// each greyed and saying why under the resting pointer.
+TEST(GreyedReasons, GreyedViewsHeadersAndCategoriesSayWhy)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] {
+        return InGameRoot::Get() && game.Screen() == InGameRoot::Get() &&
+               Host().IsPaneShown(SEControlLayout::kPaneNumber);
+    }));
+    dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber)).ShowSection(0, 1);
+    game.Frames(5);
+    auto& chooser =
+        dynamic_cast<SE1B_Demographics_Control&>(*Host().GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
+    gbuiSimpleListOfStrings* views = chooser.GetViews();
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->GetStringCount(), 6);
+    // An entry chosen as the tree reports it (it may lie below the tree's
+    // shown part).
+    auto choose = [&](const std::string& name) {
+        gbuiTreeItem* found = nullptr;
+        chooser.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
+            item->SetState(item->m_state & ~GBUI_STATE_SELECTED, false);
+            if (!found && name == item->GetText())
+                found = item;
+        });
+        if (!found)
+            return false;
+        found->SetState(found->m_state | GBUI_STATE_SELECTED, false);
+        gbuiEvent event;
+        event.m_code = 25;
+        event.m_controlId = SE1B_Demographics_Control::kTreeId;
+        chooser.OnCommand(event);
+        game.Frames(2);
+        return true;
+    };
+    const struct {
+        const char* entry;  // chosen first; null for none
+        int32_t view;
+        bool greyed;
+        std::string reason;
+    } cases[] = {
+        {nullptr, 1, true, "Greyed: choose an entry in the tree first."},
+        {"General Public", 1, true, "Greyed: this view does not apply to the general public."},
+        {"General Public", 0, false, ""},
+        {"Unaligned", 0, true, "Greyed: this entry is a heading: choose one under it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        if (c.entry)
+            ASSERT_TRUE(choose(c.entry));
+        gbuiStatic* view = views->GetItem(c.view);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Greyed(view) || Greyed(views), c.greyed);
+        EXPECT_EQ(RestOnRow(game, *view), c.reason);
+    }
+
+    InGameRoot* root = InGameRoot::Get();
+    root->SwitchView(OrgScreenView::kViewIndex, false);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return OrgScreenView::Get() && OrgScreenView::Get()->pane; }));
+    game.Frames(2);
+    const auto& headers = OrgScreenView::Get()->pane->GetAllianceBoxes();
+    ASSERT_GE(headers.size(), 2u);
+    EXPECT_TRUE(Greyed(headers.back()));
+    // On its label, above the boxes it holds.
+    EXPECT_EQ(RestOn(game, *headers.back(), 10.0f), LayoutOrgScreen::kUnalignedReason);
+    // A click on it opens nothing.
+    game.Post(WM_LBUTTONDOWN, MK_LBUTTON, Middle(*headers.back(), 10.0f));
+    game.Post(WM_LBUTTONUP, 0, Middle(*headers.back(), 10.0f));
+    game.Frames(2);
+    EXPECT_FALSE(Host().IsPaneShown(9));
+    // A live header names its alliance.
+    const std::string first = RestOn(game, *headers.front(), 10.0f);
+    EXPECT_EQ(first.rfind(GameData::GetCurrent()->PoliticalOrgs.front()->Name, 0), 0u) << first;
+
+    root->SwitchView(InfoScreenView::kViewIndex, false);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return InfoScreenView::Get() && InfoScreenView::Get()->pane; }));
+    game.Frames(2);
+    ASSERT_TRUE(game.ClickControl(InfoScreenView::Get()->pane->GetLayout().GetControlById(InfoScreen::kChooseSubjectId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber); }));
+    game.Frames(2);
+    auto* categories = dynamic_cast<gbuiScrollableListOfStrings*>(
+        PaneControl(LayoutOrgScreenPopup::kPaneNumber, OrgScreenPopup::kFirstListId));
+    ASSERT_NE(categories, nullptr);
+    // The first category no group is in, scrolled into sight.
+    int32_t empty = -1;
+    for (int32_t i = 0; i < categories->GetStringCount() && empty < 0; ++i) {
+        if (Greyed(categories->GetItem(i)))
+            empty = i;
+    }
+    ASSERT_GE(empty, 2);
+    ScrollRowIntoView(*categories, empty);
+    game.Frames(2);
+    EXPECT_EQ(RestOnRow(game, *categories->GetItem(empty)), LayoutOrgScreenPopup::kEmptyCategoryReason);
+    ScrollRowIntoView(*categories, 0);
+    game.Frames(2);
+    EXPECT_EQ(RestOnRow(game, *categories->GetItem(0)), "");
 }
 
 }  // namespace greyed_reasons

@@ -268,7 +268,9 @@ TEST_F(OrgScreenTest, With501CharactersEventsReachTheBoxThatSentThem)
     EXPECT_EQ(Host().GetHistory().back(), "Crowd");
 }
 
-TEST_F(OrgScreenTest, AllianceBoxesTellTheirOrganisationAndTheFinalOneNothing)
+// The final column's header has no alliance: it says why it is greyed and
+// a click on it opens nothing.
+TEST_F(OrgScreenTest, AllianceBoxesTellTheirOrganisationAndTheFinalOneWhyItIsGreyed)
 {
     LayoutOrgScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
@@ -279,7 +281,10 @@ TEST_F(OrgScreenTest, AllianceBoxesTellTheirOrganisationAndTheFinalOneNothing)
     EXPECT_EQ(tooltip.shown, "Movement");
     tooltip.shown.clear();
     screen->OnCommand(From(18, boxes[2]));
-    EXPECT_EQ(tooltip.shown, "");
+    EXPECT_EQ(tooltip.shown, LayoutOrgScreen::kUnalignedReason);
+    const size_t opened = Host().GetHistory().size();
+    screen->OnCommand(From(1, boxes[2]));
+    EXPECT_EQ(Host().GetHistory().size(), opened);
     screen->OnCommand(From(1, boxes[0]));
     ASSERT_FALSE(Host().GetHistory().empty());
     EXPECT_EQ(Host().GetHistory().back(), "Regime");
