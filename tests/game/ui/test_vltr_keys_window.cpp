@@ -8,8 +8,9 @@
 // is typed (Ctrl+A then a new text at once among it) lands in that control.
 // Escape closes the pop-up in front, else opens the game menu; a tooltip
 // the closed menu leaves under the pointer goes as the pointer moves on,
-// and the queue's greyed Cancel and the strip's greyed Submit say why they
-// are greyed under the resting pointer. A letter the game cannot hold typed into the save box is not taken. With the
+// and the queue's greyed Cancel, the strip's greyed Submit and a greyed
+// row of the estimate's demographics views say why they are greyed under
+// the resting pointer. A letter the game cannot hold typed into the save box is not taken. With the
 // window made larger or smaller than the game's picture, which stretches
 // to fill it, a click lands on what is drawn under the pointer, and a
 // click that changes what lies under the pointer (a tab, a tree's group,
@@ -47,7 +48,7 @@ struct At {
 // Where things are on the 800 x 600 screens of the shipped layouts.
 constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOptionsClose{423, 497};
 constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
-constexpr At kWeaknesses{580, 270};
+constexpr At kWeaknesses{580, 270}, kDemographicsTab{474, 42}, kSocietalView{179, 420};
 constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoadYes{328, 108}, kSaveButton{475, 330};
 constexpr At kStripTactic{353, 518}, kStripTarget{477, 512}, kSelectorCancel{543, 502};
 constexpr At kMessages{772, 574}, kMessagesClose{728, 40};
@@ -474,6 +475,22 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
 
     // The estimate opens on its background page.
     TabAndBack("estimate page I A");
+
+    // Its demographics before an entry is chosen: the pointer at rest on a
+    // greyed view, a row of a list, shows why it is greyed, drawn by it.
+    Click(kDemographicsTab);
+    // Where the tooltip stands, above and right of the pointer, clear of the
+    // row the pointer rests on.
+    const xclient::Area viewReasonPlace{190, 372, 200, 30, {}};
+    const xclient::Area beforeViewReason = Grab(viewReasonPlace);
+    xclient::Shell(Env() + "xdotool mousemove --window " + std::to_string(m_window) + " " +
+                   std::to_string(kSocietalView.x) + " " + std::to_string(kSocietalView.y));
+    const auto viewReason = [](const State& s) {
+        return s.Get("tooltip").rfind("shown \"Greyed: choose an entry in the tree first.\"", 0) == 0;
+    };
+    EXPECT_TRUE(viewReason(ReadUntil(viewReason))) << Read().Get("pointer") << " " << Read().Get("tooltip");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(viewReasonPlace).rgb != beforeViewReason.rgb; }, 10000))
+        << "the greyed view's reason is not drawn";
 
     // The estimate's Strengths & Weaknesses: a click in Weaknesses, then
     // Shift+Tab and typing at once: the text is in Strengths, the box
