@@ -22,7 +22,6 @@
 #include "ModelTypes.h"
 #include "Building.h"
 #include "gbuiSimpleListOfStrings.h"
-#include "gbuiEvent.h"
 #include "SE1B_Demographics_Control.h"
 #include "OrgScreen.h"
 #include "OrgFilterChooser.h"
@@ -50,6 +49,7 @@
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "UnifiedMessagePane.h"
+#include "tests/game/ui/estimate/ChooseEntry.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScreenMetrics.h"
@@ -583,24 +583,10 @@ TEST(GreyedReasons, GreyedViewsHeadersAndCategoriesSayWhy)
     gbuiSimpleListOfStrings* views = chooser.GetViews();
     ASSERT_NE(views, nullptr);
     ASSERT_EQ(views->GetStringCount(), 6);
-    // An entry chosen as the tree reports it (it may lie below the tree's
-    // shown part).
     auto choose = [&](const std::string& name) {
-        gbuiTreeItem* found = nullptr;
-        chooser.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
-            item->SetState(item->m_state & ~GBUI_STATE_SELECTED, false);
-            if (!found && name == item->GetText())
-                found = item;
-        });
-        if (!found)
-            return false;
-        found->SetState(found->m_state | GBUI_STATE_SELECTED, false);
-        gbuiEvent event;
-        event.m_code = 25;
-        event.m_controlId = SE1B_Demographics_Control::kTreeId;
-        chooser.OnCommand(event);
+        const bool found = ChooseDemographicsEntry(chooser, name);
         game.Frames(2);
-        return true;
+        return found;
     };
     const struct {
         const char* entry;  // chosen first; null for none

@@ -19,6 +19,7 @@
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiStatic.h"
 #include "gbuiTreeItem.h"
+#include "tests/game/ui/estimate/ChooseEntry.h"
 #include "tests/game/ui/info/InfoGame.h"
 
 class EstimateGameTest : public InfoGameTest {
@@ -90,20 +91,7 @@ protected:
     }
     // Selects the chooser's entry of that text alone and reports the tree's
     // selection change.
-    bool Choose(const std::string& name)
-    {
-        gbuiSimpleTreeControl* tree = Chooser().GetTree()->GetInternalTree();
-        gbuiTreeItem* found = nullptr;
-        tree->ForEachItem([&](gbuiTreeItem* item) {
-            item->SetState(item->m_state & ~GBUI_STATE_SELECTED, false);
-            if (!found && name == item->GetText())
-                found = item;
-        });
-        if (!found)
-            return false;
-        found->SetState(found->m_state | GBUI_STATE_SELECTED, false);
-        return Chooser().OnCommand(Event(25, SE1B_Demographics_Control::kTreeId));
-    }
+    bool Choose(const std::string& name) { return ChooseDemographicsEntry(Chooser(), name); }
     // The views' states: '+' enabled or '-' per view.
     std::string Views()
     {
