@@ -1132,13 +1132,15 @@ TEST_F(KeysWindow, SavesAskBeforeReplacingAndTellEveryFailure)
         << Read().Get("active");
     KeysThenType("ctrl+a", "7");
     Keys("Return");
+    // What a day may bring up over the map.
+    constexpr int kDayPanes[] = {23, 28, 32, 33, 35};
     State told;
     for (int step = 0; step < 40; ++step) {
         told = ReadUntil([](const State& s) { return s.Get("turn").rfind("idle", 0) == 0 || s.Shown(38); });
         if (told.Shown(38))
             break;
         bool closed = false;
-        for (const int pane : {23, 28, 32, 33, 35}) {
+        for (const int pane : kDayPanes) {
             if (told.Shown(pane) && !closed) {
                 Keys("Escape");
                 Until([&] { return !Read().Shown(pane); });
@@ -1149,9 +1151,14 @@ TEST_F(KeysWindow, SavesAskBeforeReplacingAndTellEveryFailure)
             continue;
         const std::string date = told.Get("date");
         Click(kAdvance);
+        // Until the day moves on, or a day's pane comes up (the turn waits
+        // for it to close).
         Until([&] {
             const State now = Read();
-            return now.Shown(38) || now.Get("date") != date || now.Get("turn").rfind("busy", 0) == 0;
+            bool brought = false;
+            for (const int pane : kDayPanes)
+                brought = brought || now.Shown(pane);
+            return brought || now.Shown(38) || now.Get("date") != date || now.Get("turn").rfind("busy", 0) == 0;
         });
     }
     ASSERT_TRUE(told.Shown(38)) << "no failed autosave told on screen by " << told.Get("date") << vltr.Err();
