@@ -80,11 +80,18 @@ void SetControlEnabledSaying(gbuiBasicControl* control, bool on, const char* rea
             continue;
         for (int32_t code : {GBUI_EV_CURSOR_ENTER, GBUI_EV_CURSOR_MOVE, GBUI_EV_CURSOR_LEAVE})
             c->EnableEvent(code);
-        const char* now = c->GetToolTipText();
-        if (!now || std::string(now) != tip)
-            c->m_toolTipText = tip;
+        SetToolTipIfChanged(c, tip);
     }
     SetControlEnabled(control, on);
+}
+
+void SetToolTipIfChanged(gbuiBasicControl* control, const char* text)
+{
+    if (!control)
+        return;
+    const char* now = control->GetToolTipText();
+    if (!now || std::string(now) != (text ? text : ""))
+        control->m_toolTipText = text ? text : "";
 }
 
 void SetControlPressed(gbuiBasicControl* control, bool pressed)

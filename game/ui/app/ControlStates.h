@@ -13,6 +13,9 @@ class gbuiScrollableListOfStrings;
 
 // Enables or disables the control (not its children); null does nothing.
 void SetControlEnabled(gbuiBasicControl* control, bool on);
+// Sets the control's tooltip text, only when it differs (a refresh that
+// sets the same text each frame rebuilds nothing); null does nothing.
+void SetToolTipIfChanged(gbuiBasicControl* control, const char* text);
 // Enables or disables the control; while it is off its tooltip is `reason`
 // (why it is off), while on it has none. The pointer's hover reaches it
 // either way, so the reason shows as a live control's tooltip would.

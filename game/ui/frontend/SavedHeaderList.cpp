@@ -271,10 +271,7 @@ void SavedHeaderListPane::ShowDetails()
             m_loadTip = own ? own : "";
             m_loadTipKept = true;
         }
-        const std::string tip = header ? m_loadTip : std::string(m_entries.empty() ? kNoSaves : kChooseASave);
-        const char* now = m_pkLoad->GetToolTipText();
-        if (!now || tip != now)
-            m_pkLoad->m_toolTipText = tip.c_str();
+        SetToolTipIfChanged(m_pkLoad, header ? m_loadTip.c_str() : m_entries.empty() ? kNoSaves : kChooseASave);
     }
     if (header) {
         if (m_pkLoad)

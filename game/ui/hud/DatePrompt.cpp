@@ -1,7 +1,6 @@
 #include "DatePrompt.h"
 
 #include <cstdio>
-#include <string>
 
 #include "ControlStates.h"
 #include "GameData.h"
@@ -70,10 +69,7 @@ void EnableOk(gbuiBasicControl* ok, bool enable, const gbuiComboBox* day, const 
         return;
     // Only the text: OK acts on whatever it reports, so it is given no
     // pointer events of its own.
-    const char* tip = enable ? "" : all ? LayoutPopupDatePrompt::kNoSuchDay : LayoutPopupDatePrompt::kChooseADate;
-    const char* now = ok->GetToolTipText();
-    if (!now || std::string(now) != tip)
-        ok->m_toolTipText = tip;
+    SetToolTipIfChanged(ok, enable ? "" : all ? LayoutPopupDatePrompt::kNoSuchDay : LayoutPopupDatePrompt::kChooseADate);
     SetControlEnabled(ok, enable);
 }
 
